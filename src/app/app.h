@@ -1,0 +1,34 @@
+// Application shell: start-up, the one message loop, shutdown and the launcher window.
+#pragma once
+
+#include <windows.h>
+
+// The module's instance, taken once at start-up; every dialog and class uses it.
+extern HINSTANCE gAppInstance;
+
+constexpr char kLauncherTitle[] = "Pelkaron";
+constexpr char kLauncherPosValue[] = "PosMain";
+constexpr char kAboutSecondLine[] = "Split";
+constexpr char kAboutThirdLine[] = "Version 1.13";
+constexpr char kLauncherFailedText[] = "Unable To Create Window";
+// The process always ends with this code once the launcher has closed.
+constexpr UINT kExitCode = 1;
+
+// Start-up steps that come before any window: instance, hover tracking, window classes
+// and common controls.
+void InitApplication(HINSTANCE instance);
+
+// Creates the launcher hidden, as a top-level window whose parent is the desktop.
+HWND CreateLauncher();
+
+// Creates and shows the launcher, runs the message loop and ends the process.
+[[noreturn]] void RunLauncher();
+
+// The dialog whose keyboard handling gets a message: the message's window if it has a
+// caption, else that window's parent.
+HWND DialogForMessage(const MSG& msg);
+
+// One turn of the message loop for a message already retrieved.
+void DispatchAppMessage(MSG& msg);
+
+INT_PTR CALLBACK LauncherDlgProc(HWND launcher, UINT message, WPARAM wParam, LPARAM lParam);

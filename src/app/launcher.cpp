@@ -1,0 +1,90 @@
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include "app/app.h"
+#include "checksum/checksum.h"
+#include "comparer/comparer.h"
+#include "controls/controls.h"
+#include "joiner/joiner.h"
+#include "resources/resource.h"
+#include "settings/settings.h"
+#include "splitter/splitter.h"
+
+namespace {
+
+void InitLauncher(HWND launcher)
+{
+    HICON icon = LoadIconA(gAppInstance, MAKEINTRESOURCEA(IDI_PELKARON));
+    SendMessageA(launcher, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SetDlgItemTextA(launcher, IDC_LAUNCH_WEB, kWebAddress);
+    SetWindowTextA(launcher, kLauncherTitle);
+}
+
+void OpenWebAddress()
+{
+    ShellExecuteA(nullptr, "open", kWebAddress, nullptr, nullptr, SW_SHOW);
+}
+
+void OnLauncherCommand(HWND launcher, int id)
+{
+    switch (id) {
+    case IDC_LAUNCH_SPLIT:
+        CreateSplitterWindow(launcher);
+        break;
+    case IDC_LAUNCH_JOIN:
+        CreateJoinerWindow(launcher);
+        break;
+    case IDC_LAUNCH_COMPARE:
+        CreateComparerWindow(launcher);
+        break;
+    case IDC_LAUNCH_CRC:
+        CreateCrcWindow(launcher);
+        break;
+    case IDC_LAUNCH_ABOUT:
+        ShowAboutBox(launcher, kAboutSecondLine, kAboutThirdLine);
+        break;
+    case IDC_LAUNCH_EXIT:
+        SendMessageA(launcher, WM_CLOSE, 0, 0);
+        break;
+    case IDC_LAUNCH_WEB:
+        OpenWebAddress();
+        break;
+    default:
+        break;
+    }
+}
+
+void CloseLauncher(HWND launcher)
+{
+    SaveWindowPos(launcher, kLauncherPosValue);
+    SendMessageA(launcher, WM_DESTROY, 0, 0);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK LauncherDlgProc(HWND launcher, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        InitLauncher(launcher);
+        return TRUE;
+    case WM_COMMAND:
+        OnLauncherCommand(launcher, LOWORD(wParam));
+        return TRUE;
+    case WM_NOTIFY:
+        return TRUE;
+    case WM_DRAWITEM:
+        return ForwardDrawItem(wParam, lParam);
+    case WM_CLOSE:
+        CloseLauncher(launcher);
+        return TRUE;
+    case WM_DESTROY:
+        // Ending the dialog hides it; the process ends at the quit message.
+        PostQuitMessage(0);
+        EndDialog(launcher, 0);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}

@@ -1,0 +1,62 @@
+#include "app/app.h"
+
+#include <commctrl.h>
+
+#include "controls/controls.h"
+#include "resources/resource.h"
+#include "settings/settings.h"
+
+HINSTANCE gAppInstance = nullptr;
+
+void InitApplication(HINSTANCE instance)
+{
+    gAppInstance = instance;
+    InitHoverTracking();
+    RegisterButtonClasses(instance);
+    RegisterBoldTextClass(instance);
+    InitCommonControls();
+}
+
+HWND CreateLauncher()
+{
+    return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_LAUNCHER), GetDesktopWindow(),
+                              LauncherDlgProc, 0);
+}
+
+HWND DialogForMessage(const MSG& msg)
+{
+    const LONG style = GetWindowLongA(msg.hwnd, GWL_STYLE);
+    if (style & WS_CAPTION) {
+        return msg.hwnd;
+    }
+    return GetParent(msg.hwnd);
+}
+
+void DispatchAppMessage(MSG& msg)
+{
+    // Every message goes past its own dialog first, so Tab, Enter and the other dialog
+    // keys work in all modeless windows at once.
+    if (IsDialogMessageA(DialogForMessage(msg), &msg)) {
+        return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+}
+
+void RunLauncher()
+{
+    HWND launcher = CreateLauncher();
+    if (!launcher) {
+        // Without the launcher no window could ever post the quit message.
+        MessageBoxA(nullptr, kLauncherFailedText, nullptr, MB_ICONERROR | MB_OK);
+        ExitProcess(kExitCode);
+    }
+    RestoreWindowPos(launcher, kLauncherPosValue);
+    UpdateWindow(launcher);
+
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        DispatchAppMessage(msg);
+    }
+    ExitProcess(kExitCode);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <windows.h>
+
+// Opens a new tool window owned by the launcher; gives its handle, or none.
+HWND CreateCrcWindow(HWND owner);

@@ -1,0 +1,6 @@
+#include "checksum/checksum.h"
+
+HWND CreateCrcWindow(HWND)
+{
+    return nullptr;
+}

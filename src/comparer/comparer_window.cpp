@@ -1,0 +1,6 @@
+#include "comparer/comparer.h"
+
+HWND CreateComparerWindow(HWND)
+{
+    return nullptr;
+}

@@ -1,0 +1,235 @@
+#include "controls/controls.h"
+
+TrackMouseEventEntry gTrackMouseEvent = nullptr;
+WNDPROC gButtonBaseProc = nullptr;
+HWND gHotControl = nullptr;
+
+namespace {
+
+constexpr DWORD kCancelOnly = TME_CANCEL;
+
+bool IsPressed(const DRAWITEMSTRUCT& item)
+{
+    return (item.itemAction & ODA_SELECT) && (item.itemState & ODS_SELECTED);
+}
+
+// The font currently in the device context, made bold; none if it cannot be had.
+HFONT CreateBoldFont(HDC dc)
+{
+    LOGFONTA font;
+    HGDIOBJ current = GetCurrentObject(dc, OBJ_FONT);
+    if (!current || !GetObjectA(current, sizeof font, &font)) {
+        return nullptr;
+    }
+    font.lfWeight = FW_BOLD;
+    return CreateFontIndirectA(&font);
+}
+
+void FillWith(HDC dc, const RECT& rect, COLORREF colour)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+void DrawFocusInset(HDC dc, const DRAWITEMSTRUCT& item)
+{
+    if (item.itemState & ODS_FOCUS) {
+        RECT focus = item.rcItem;
+        InflateRect(&focus, -kFocusInset, -kFocusInset);
+        DrawFocusRect(dc, &focus);
+    }
+}
+
+void DrawCaption(HDC dc, const DRAWITEMSTRUCT& item, int bufferSize, HFONT bold)
+{
+    char text[kLinkTextBuffer];
+    GetWindowTextA(item.hwndItem, text, bufferSize);
+    SetBkMode(dc, TRANSPARENT);
+    if (bold) {
+        SelectObject(dc, bold);
+    }
+    RECT rect = item.rcItem;
+    DrawTextA(dc, text, -1, &rect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+}
+
+void PaintHoverButton(const DRAWITEMSTRUCT& item)
+{
+    HDC dc = item.hDC;
+    const int saved = SaveDC(dc);
+    const bool hot = item.hwndItem == gHotControl;
+    const bool pressed = IsPressed(item);
+    HFONT bold = hot ? CreateBoldFont(dc) : nullptr;
+    COLORREF fill = pressed ? kPressedFill : (hot ? kHotFill : GetSysColor(COLOR_BTNFACE));
+    FillWith(dc, item.rcItem, fill);
+    HBRUSH frame = CreateSolidBrush(hot ? kHotFrame : GetSysColor(COLOR_BTNHIGHLIGHT));
+    FrameRect(dc, &item.rcItem, frame);
+    DrawFocusInset(dc, item);
+    DrawCaption(dc, item, kHoverTextBuffer, bold);
+    RestoreDC(dc, saved);
+    if (bold) {
+        DeleteObject(bold);
+    }
+    DeleteObject(frame);
+}
+
+void PaintLinkButton(const DRAWITEMSTRUCT& item)
+{
+    HDC dc = item.hDC;
+    const int saved = SaveDC(dc);
+    HFONT bold = item.hwndItem == gHotControl ? CreateBoldFont(dc) : nullptr;
+    FillWith(dc, item.rcItem, GetSysColor(COLOR_BTNFACE));
+    SetBkMode(dc, TRANSPARENT);
+    if (bold) {
+        SelectObject(dc, bold);
+    }
+    DrawFocusInset(dc, item);
+    SetTextColor(dc, kLinkTextColour);
+    DrawCaption(dc, item, kLinkTextBuffer, nullptr);
+    RestoreDC(dc, saved);
+    if (bold) {
+        DeleteObject(bold);
+    }
+}
+
+void RequestLeave(HWND control, DWORD flags)
+{
+    TRACKMOUSEEVENT request = {};
+    request.cbSize = sizeof request;
+    request.dwFlags = flags;
+    request.hwndTrack = control;
+    request.dwHoverTime = HOVER_DEFAULT;
+    TrackLeave(&request);
+}
+
+void Repaint(HWND control, BOOL erase)
+{
+    InvalidateRect(control, nullptr, erase);
+}
+
+LRESULT OnHotMouseMove(HWND control, WPARAM wParam, LPARAM lParam)
+{
+    if (gHotControl && gHotControl != control) {
+        RequestLeave(gHotControl, kCancelOnly);
+    }
+    if (gHotControl != control) {
+        if (gHotControl) {
+            Repaint(gHotControl, TRUE);
+        }
+        RequestLeave(control, TME_LEAVE);
+        gHotControl = control;
+        Repaint(control, TRUE);
+    }
+    return CallWindowProcA(gButtonBaseProc, control, WM_MOUSEMOVE, wParam, lParam);
+}
+
+}  // namespace
+
+void InitHoverTracking()
+{
+    gTrackMouseEvent = nullptr;
+    HMODULE user32 = LoadLibraryA("user32.dll");
+    if (user32) {
+        gTrackMouseEvent = reinterpret_cast<TrackMouseEventEntry>(
+            reinterpret_cast<void*>(GetProcAddress(user32, "TrackMouseEvent")));
+    }
+}
+
+void RegisterButtonClasses(HINSTANCE instance)
+{
+    WNDCLASSA cls = {};
+    GetClassInfoA(instance, "BUTTON", &cls);
+    gButtonBaseProc = cls.lpfnWndProc;
+
+    // Everything else stays BUTTON's: its procedure keeps its state in the window bytes.
+    cls.hInstance = instance;
+    cls.lpszClassName = kLinkButtonClass;
+    cls.lpfnWndProc = LinkButtonProc;
+    RegisterClassA(&cls);
+    cls.lpszClassName = kHoverButtonClass;
+    cls.lpfnWndProc = HoverButtonProc;
+    RegisterClassA(&cls);
+}
+
+BOOL TrackLeave(TRACKMOUSEEVENT* request)
+{
+    if (gTrackMouseEvent) {
+        return gTrackMouseEvent(request);
+    }
+    if (request->dwFlags == kCancelOnly) {
+        KillTimer(request->hwndTrack, kLeaveTimerId);
+    } else {
+        SetTimer(request->hwndTrack, kLeaveTimerId, kLeaveTimerPeriod, LeaveTimerProc);
+    }
+    return TRUE;
+}
+
+VOID CALLBACK LeaveTimerProc(HWND control, UINT, UINT_PTR, DWORD)
+{
+    RECT rect;
+    GetClientRect(control, &rect);
+    MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    POINT cursor;
+    GetCursorPos(&cursor);
+
+    HWND capture = GetCapture();
+    if (capture == control) {
+        return;
+    }
+    if (!capture && PtInRect(&rect, cursor) && WindowFromPoint(cursor) == control) {
+        return;
+    }
+    KillTimer(control, kLeaveTimerId);
+    SendMessageA(control, WM_MOUSELEAVE, 0, 0);
+}
+
+LRESULT CALLBACK HotTrackProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_MOUSEMOVE:
+        return OnHotMouseMove(control, wParam, lParam);
+    case WM_MOUSELEAVE:
+        if (gHotControl == control) {
+            gHotControl = nullptr;
+        }
+        Repaint(control, FALSE);
+        return 0;
+    default:
+        return CallWindowProcA(gButtonBaseProc, control, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK HoverButtonProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == UM_DRAWITEM) {
+        PaintHoverButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    }
+    return HotTrackProc(control, message, wParam, lParam);
+}
+
+LRESULT CALLBACK LinkButtonProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case UM_DRAWITEM:
+        PaintLinkButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        break;
+    case WM_SETCURSOR: {
+        HCURSOR hand = LoadCursorA(nullptr, IDC_HAND);
+        if (hand) {
+            SetCursor(hand);
+            return reinterpret_cast<LRESULT>(hand);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return HotTrackProc(control, message, wParam, lParam);
+}
+
+INT_PTR ForwardDrawItem(WPARAM wParam, LPARAM lParam)
+{
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    // The structure lives only for this call, so the hand-over is a direct send.
+    return SendMessageA(item->hwndItem, UM_DRAWITEM, wParam, lParam);
+}

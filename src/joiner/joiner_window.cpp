@@ -1,0 +1,6 @@
+#include "joiner/joiner.h"
+
+HWND CreateJoinerWindow(HWND)
+{
+    return nullptr;
+}

@@ -1,0 +1,6 @@
+#include "splitter/splitter.h"
+
+HWND CreateSplitterWindow(HWND)
+{
+    return nullptr;
+}

@@ -1,0 +1,157 @@
+// The launcher window: its template, its commands, its close and the drawing hand-over.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "controls/controls.h"
+#include "settings/settings.h"
+#include "support/test_support.h"
+
+using namespace testsupport;
+
+namespace {
+
+class Launcher : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeleteSettingsKey();
+        launcher_ = CreateLauncher();
+        ASSERT_NE(launcher_, nullptr);
+    }
+    void TearDown() override { DeleteSettingsKey(); }
+
+    // True when the quit message is waiting; takes it off the queue.
+    static bool TakeQuitMessage()
+    {
+        MSG msg;
+        return PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
+    }
+
+    HWND launcher_ = nullptr;
+};
+
+TEST_F(Launcher, TemplateGivesTitleButtonsAndLink)
+{
+    EXPECT_EQ(WindowText(launcher_), "Pelkaron");
+    struct Control {
+        int id;
+        const char* cls;
+        std::string text;
+    };
+    const Control controls[] = {
+        {10, "HoverButton", "Split"}, {20, "HoverButton", "Join"},  {30, "HoverButton", "Compare"},
+        {40, "HoverButton", "CRC32"}, {70, "HoverButton", "About"}, {80, "HoverButton", "Exit"},
+        {101, "LinkButton", kWebAddress},
+    };
+    HWND child = GetWindow(launcher_, GW_CHILD);
+    for (const Control& control : controls) {
+        ASSERT_NE(child, nullptr) << "missing control " << control.id;
+        char cls[32] = {};
+        GetClassNameA(child, cls, sizeof cls);
+        EXPECT_EQ(GetDlgCtrlID(child), control.id);
+        EXPECT_STREQ(cls, control.cls);
+        EXPECT_EQ(WindowText(child), control.text);
+        const LONG style = GetWindowLongA(child, GWL_STYLE);
+        EXPECT_EQ(style & BS_TYPEMASK, BS_OWNERDRAW) << control.id;
+        EXPECT_TRUE(style & WS_TABSTOP) << control.id;
+        EXPECT_TRUE(style & WS_VISIBLE) << control.id;
+        child = GetWindow(child, GW_HWNDNEXT);
+    }
+    EXPECT_EQ(child, nullptr) << "more than seven controls";
+
+    const LONG style = GetWindowLongA(launcher_, GWL_STYLE);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_FALSE(IsWindowVisible(launcher_)) << "created hidden; the restore shows it";
+    EXPECT_NE(SendMessageA(launcher_, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_EQ(GetWindow(launcher_, GW_OWNER), nullptr) << "an unowned top-level window";
+}
+
+TEST_F(Launcher, OpensAtTemplatePositionWithoutStoredOne)
+{
+    RECT before;
+    GetWindowRect(launcher_, &before);
+    RECT templateRect = {50, 50, 0, 0};
+    MapDialogRect(launcher_, &templateRect);
+    RestoreWindowPos(launcher_, kLauncherPosValue);
+    RECT after;
+    GetWindowRect(launcher_, &after);
+    EXPECT_TRUE(IsWindowVisible(launcher_));
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    EXPECT_EQ(after.left, templateRect.left);
+    EXPECT_EQ(after.top, templateRect.top);
+}
+
+// Close box, Alt+F4 and Exit all end in WM_CLOSE: the position is saved, the window hidden
+// and the quit message posted; the next launcher opens where this one was.
+TEST_F(Launcher, ClosingSavesPositionAndQuits)
+{
+    const struct {
+        const char* how;
+        void (*close)(HWND);
+    } ways[] = {
+        {"close box", [](HWND w) { SendMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"Exit", [](HWND w) { ClickButton(w, 80); }},
+    };
+    int left = 111;
+    for (const auto& way : ways) {
+        DeleteSettingsKey();
+        TakeQuitMessage();
+        RestoreWindowPos(launcher_, kLauncherPosValue);
+        SetWindowPos(launcher_, nullptr, left, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        way.close(launcher_);
+        EXPECT_EQ(ReadSetting("PosMain"), PositionBytes(left, 77)) << way.how;
+        EXPECT_FALSE(IsWindowVisible(launcher_)) << way.how;
+        EXPECT_TRUE(TakeQuitMessage()) << way.how;
+
+        HWND next = CreateLauncher();
+        ASSERT_NE(next, nullptr);
+        RestoreWindowPos(next, kLauncherPosValue);
+        RECT rect;
+        GetWindowRect(next, &rect);
+        EXPECT_EQ(rect.left, left) << way.how;
+        EXPECT_EQ(rect.top, 77) << way.how;
+        DestroyWindow(launcher_);
+        launcher_ = next;
+        left += 20;
+    }
+}
+
+// A control that answers the drawing request with a mark of its own.
+LRESULT CALLBACK MarkingButtonProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == UM_DRAWITEM) {
+        SetPropA(control, "seenWParam", reinterpret_cast<HANDLE>(wParam));
+        SetPropA(control, "seenLParam", reinterpret_cast<HANDLE>(lParam));
+        return 0x5A5A;
+    }
+    return CallWindowProcA(gButtonBaseProc, control, message, wParam, lParam);
+}
+
+TEST_F(Launcher, ForwardsDrawItemAndReturnsTheControlsAnswer)
+{
+    HWND exitButton = GetDlgItem(launcher_, 80);
+    SetWindowLongPtrA(exitButton, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MarkingButtonProc));
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = 80;
+    item.hwndItem = exitButton;
+    const INT_PTR result = LauncherDlgProc(launcher_, WM_DRAWITEM, 80, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(result, 0x5A5A);
+    EXPECT_EQ(GetPropA(exitButton, "seenWParam"), reinterpret_cast<HANDLE>(80));
+    EXPECT_EQ(GetPropA(exitButton, "seenLParam"), reinterpret_cast<HANDLE>(&item));
+    RemovePropA(exitButton, "seenWParam");
+    RemovePropA(exitButton, "seenLParam");
+}
+
+TEST_F(Launcher, AnswersForItsMessages)
+{
+    EXPECT_EQ(LauncherDlgProc(launcher_, WM_NOTIFY, 0, 0), TRUE);
+    EXPECT_EQ(LauncherDlgProc(launcher_, WM_COMMAND, 12345, 0), TRUE);
+    EXPECT_EQ(LauncherDlgProc(launcher_, WM_SIZE, 0, 0), FALSE);
+}
+
+}  // namespace

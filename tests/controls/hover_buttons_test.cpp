@@ -1,0 +1,373 @@
+// Hover and link buttons: how they paint, and how the one hot control follows the mouse.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app.h"
+#include "controls/controls.h"
+#include "support/test_support.h"
+
+using namespace testsupport;
+
+namespace {
+
+constexpr int kWidth = 300;
+constexpr int kHeight = 30;
+
+// A memory device context over a 32-bit DIB, with a regular font selected as a button's
+// DC would have it.
+class Canvas {
+public:
+    Canvas()
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = kWidth;
+        info.bmiHeader.biHeight = -kHeight;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        dc_ = CreateCompatibleDC(nullptr);
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
+        old_ = SelectObject(dc_, bitmap_);
+        font_ = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0,
+                            "Tahoma");
+        SelectObject(dc_, font_);
+        SetTextColor(dc_, RGB(0, 0, 0));
+        Clear(RGB(255, 0, 255));
+    }
+    ~Canvas()
+    {
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteObject(font_);
+        DeleteDC(dc_);
+    }
+    void Clear(COLORREF colour)
+    {
+        for (int i = 0; i < kWidth * kHeight; ++i) {
+            bits_[i] = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+        }
+    }
+    COLORREF Pixel(int x, int y) const
+    {
+        const uint32_t p = bits_[y * kWidth + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    // Pixels in the middle band that differ from the fill: the caption's ink.
+    int InkPixels(COLORREF fill) const
+    {
+        int count = 0;
+        for (int y = 5; y < kHeight - 5; ++y) {
+            for (int x = 5; x < kWidth - 5; ++x) {
+                count += Pixel(x, y) != fill;
+            }
+        }
+        return count;
+    }
+    std::vector<uint32_t> Bits() const { return std::vector<uint32_t>(bits_, bits_ + kWidth * kHeight); }
+    HDC dc() const { return dc_; }
+
+private:
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    HFONT font_ = nullptr;
+    uint32_t* bits_ = nullptr;
+};
+
+class Buttons : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        parent_ = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 2 * kWidth + 40, 200, nullptr,
+                                  nullptr, gAppInstance, nullptr);
+        ASSERT_NE(parent_, nullptr);
+        hover_ = MakeButton(kHoverButtonClass, "Split", 10, 10, 10);
+        next_ = MakeButton(kHoverButtonClass, "Join", 20, 10, 50);
+        link_ = MakeButton(kLinkButtonClass, "http://example/", 101, kWidth + 20, 10);
+        savedTrack_ = gTrackMouseEvent;
+        gHotControl = nullptr;
+    }
+    void TearDown() override
+    {
+        gTrackMouseEvent = savedTrack_;
+        gHotControl = nullptr;
+    }
+
+    HWND MakeButton(const char* cls, const char* text, int id, int x, int y)
+    {
+        HWND button = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, x, y,
+                                      kWidth, kHeight, parent_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                      gAppInstance, nullptr);
+        EXPECT_NE(button, nullptr);
+        return button;
+    }
+
+    static LRESULT Paint(HWND control, const Canvas& canvas, UINT action, UINT state)
+    {
+        DRAWITEMSTRUCT item = {};
+        item.CtlType = ODT_BUTTON;
+        item.CtlID = GetDlgCtrlID(control);
+        item.itemAction = action;
+        item.itemState = state;
+        item.hwndItem = control;
+        item.hDC = canvas.dc();
+        item.rcItem = {0, 0, kWidth, kHeight};
+        return SendMessageA(control, UM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    }
+
+    static POINT CentreOf(HWND control)
+    {
+        RECT rect;
+        GetWindowRect(control, &rect);
+        return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+
+    static bool NeedsPaint(HWND control) { return GetUpdateRect(control, nullptr, FALSE) != 0; }
+
+    static void Validate(HWND control) { ValidateRect(control, nullptr); }
+
+    HWND parent_ = nullptr;
+    HWND hover_ = nullptr;
+    HWND next_ = nullptr;
+    HWND link_ = nullptr;
+    TrackMouseEventEntry savedTrack_ = nullptr;
+};
+
+TEST_F(Buttons, HoverButtonFillAndFrameByState)
+{
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const struct {
+        const char* what;
+        bool hot;
+        UINT action;
+        UINT state;
+        COLORREF fill;
+        COLORREF frame;
+    } rows[] = {
+        {"normal", false, ODA_DRAWENTIRE, 0, face, highlight},
+        {"hot", true, ODA_DRAWENTIRE, 0, kHotFill, kHotFrame},
+        {"pressed and hot", true, ODA_SELECT, ODS_SELECTED, kPressedFill, kHotFrame},
+        {"pressed, not hot", false, ODA_SELECT, ODS_SELECTED, kPressedFill, highlight},
+        {"held down, full redraw", true, ODA_DRAWENTIRE, ODS_SELECTED, kHotFill, kHotFrame},
+        {"select action, released", true, ODA_SELECT, 0, kHotFill, kHotFrame},
+    };
+    for (const auto& row : rows) {
+        Canvas canvas;
+        gHotControl = row.hot ? hover_ : nullptr;
+        Paint(hover_, canvas, row.action, row.state);
+        EXPECT_EQ(canvas.Pixel(5, kHeight / 2), row.fill) << row.what;
+        EXPECT_EQ(canvas.Pixel(0, 0), row.frame) << row.what;
+        EXPECT_EQ(canvas.Pixel(kWidth - 1, kHeight - 1), row.frame) << row.what;
+        EXPECT_EQ(canvas.Pixel(kWidth / 2, 0), row.frame) << row.what;
+        EXPECT_EQ(canvas.Pixel(1, 1), row.fill) << row.what << ": frame is one pixel";
+    }
+}
+
+TEST_F(Buttons, FocusRectangleTwoPixelsIn)
+{
+    for (bool hot : {false, true}) {
+        gHotControl = hot ? hover_ : nullptr;
+        Canvas plain;
+        Paint(hover_, plain, ODA_DRAWENTIRE, 0);
+        Canvas focused;
+        Paint(hover_, focused, ODA_FOCUS, ODS_FOCUS);
+        const COLORREF fill = plain.Pixel(5, kHeight / 2);
+        int changedOnInset = 0;
+        for (int x = 2; x < kWidth - 2; ++x) {
+            changedOnInset += focused.Pixel(x, 2) != fill;
+            EXPECT_EQ(focused.Pixel(x, 1), plain.Pixel(x, 1)) << "row 1 at " << x;
+        }
+        EXPECT_GT(changedOnInset, kWidth / 4) << (hot ? "hot" : "not hot");
+        for (int x = 3; x < 20; ++x) {
+            EXPECT_EQ(focused.Pixel(x, 3), fill) << "inside the focus rectangle at " << x;
+            EXPECT_EQ(plain.Pixel(x, 2), fill) << "no focus, no rectangle, at " << x;
+        }
+    }
+}
+
+TEST_F(Buttons, CaptionIsBoldOnlyWhenHot)
+{
+    Canvas regular;
+    gHotControl = nullptr;
+    Paint(hover_, regular, ODA_DRAWENTIRE, 0);
+    Canvas bold;
+    gHotControl = hover_;
+    Paint(hover_, bold, ODA_DRAWENTIRE, 0);
+    const int regularInk = regular.InkPixels(GetSysColor(COLOR_BTNFACE));
+    const int boldInk = bold.InkPixels(kHotFill);
+    EXPECT_GT(regularInk, 0);
+    EXPECT_GT(boldInk, regularInk + regularInk / 10);
+
+    // The device context is handed back as it came: same font, same background mode.
+    EXPECT_EQ(GetBkMode(bold.dc()), OPAQUE);
+}
+
+TEST_F(Buttons, CaptionsCutToTheClassBuffer)
+{
+    const struct {
+        HWND control;
+        size_t drawn;
+    } rows[] = {{hover_, 49}, {link_, 59}};
+    for (const auto& row : rows) {
+        const std::string kept(row.drawn, 'i');
+        SetWindowTextA(row.control, kept.c_str());
+        Canvas exact;
+        Paint(row.control, exact, ODA_DRAWENTIRE, 0);
+        SetWindowTextA(row.control, (kept + "WWWW").c_str());
+        Canvas longer;
+        Paint(row.control, longer, ODA_DRAWENTIRE, 0);
+        EXPECT_EQ(exact.Bits(), longer.Bits()) << row.drawn;
+        SetWindowTextA(row.control, (kept.substr(1)).c_str());
+        Canvas shorter;
+        Paint(row.control, shorter, ODA_DRAWENTIRE, 0);
+        EXPECT_NE(exact.Bits(), shorter.Bits()) << row.drawn;
+    }
+}
+
+TEST_F(Buttons, LinkButtonBlueOnButtonFaceBoldWhenHot)
+{
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    int inkByHot[2] = {};
+    for (bool hot : {false, true}) {
+        gHotControl = hot ? link_ : nullptr;
+        Canvas canvas;
+        Paint(link_, canvas, ODA_DRAWENTIRE, 0);
+        EXPECT_EQ(canvas.Pixel(0, 0), face) << "no frame";
+        EXPECT_EQ(canvas.Pixel(5, kHeight / 2), face);
+        int blue = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const COLORREF p = canvas.Pixel(x, y);
+                if (p != face) {
+                    ++inkByHot[hot];
+                    blue += p == kLinkTextColour;
+                }
+            }
+        }
+        EXPECT_GT(blue, 0);
+        EXPECT_EQ(blue, inkByHot[hot]) << "every ink pixel is pure blue";
+    }
+    EXPECT_GT(inkByHot[1], inkByHot[0] + inkByHot[0] / 10);
+
+    // Pressing does not change a link's look.
+    gHotControl = nullptr;
+    Canvas normal, pressed;
+    Paint(link_, normal, ODA_DRAWENTIRE, 0);
+    Paint(link_, pressed, ODA_SELECT, ODS_SELECTED);
+    EXPECT_EQ(normal.Bits(), pressed.Bits());
+}
+
+TEST_F(Buttons, LinkButtonShowsTheHandCursor)
+{
+    HCURSOR hand = LoadCursorA(nullptr, IDC_HAND);
+    ASSERT_NE(hand, nullptr);
+    const LRESULT result = SendMessageA(link_, WM_SETCURSOR, reinterpret_cast<WPARAM>(link_),
+                                        MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(result, reinterpret_cast<LRESULT>(hand));
+    EXPECT_EQ(GetCursor(), hand);
+}
+
+TEST_F(Buttons, OneHotControlAsTheMouseMovesAcross)
+{
+    Validate(hover_);
+    Validate(next_);
+    SendMessageA(hover_, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(gHotControl, hover_);
+    EXPECT_TRUE(NeedsPaint(hover_));
+    EXPECT_FALSE(NeedsPaint(next_));
+
+    Validate(hover_);
+    SendMessageA(hover_, WM_MOUSEMOVE, 0, MAKELPARAM(6, 5));
+    EXPECT_EQ(gHotControl, hover_);
+    EXPECT_FALSE(NeedsPaint(hover_)) << "moving within the hot control repaints nothing";
+
+    SendMessageA(next_, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(gHotControl, next_);
+    EXPECT_TRUE(NeedsPaint(hover_)) << "the old hot control repaints as not hot";
+    EXPECT_TRUE(NeedsPaint(next_));
+}
+
+TEST_F(Buttons, LateMouseLeaveOnlyRepaints)
+{
+    SendMessageA(hover_, WM_MOUSEMOVE, 0, 0);
+    SendMessageA(next_, WM_MOUSEMOVE, 0, 0);
+    Validate(hover_);
+    Validate(next_);
+    EXPECT_EQ(SendMessageA(hover_, WM_MOUSELEAVE, 0, 0), 0);
+    EXPECT_EQ(gHotControl, next_);
+    EXPECT_TRUE(NeedsPaint(hover_));
+    EXPECT_FALSE(NeedsPaint(next_));
+
+    SendMessageA(next_, WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(gHotControl, nullptr);
+}
+
+TEST_F(Buttons, TrackMouseEventEndsHotStateWhenTheCursorLeaves)
+{
+    ASSERT_NE(gTrackMouseEvent, nullptr) << "the platform has TrackMouseEvent";
+    const POINT centre = CentreOf(hover_);
+    SetCursorPos(centre.x, centre.y);
+    SendMessageA(hover_, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(gHotControl, hover_);
+    SetCursorPos(5, 5);
+    EXPECT_EVENTUALLY(gHotControl == nullptr);
+}
+
+class TimerFallback : public Buttons {
+protected:
+    void SetUp() override
+    {
+        Buttons::SetUp();
+        gTrackMouseEvent = nullptr;
+        const POINT centre = CentreOf(hover_);
+        SetCursorPos(centre.x, centre.y);
+        SendMessageA(hover_, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        ASSERT_EQ(gHotControl, hover_);
+    }
+};
+
+TEST_F(TimerFallback, StaysHotWhileTheCursorIsOver)
+{
+    PumpFor(350);
+    EXPECT_EQ(gHotControl, hover_);
+}
+
+TEST_F(TimerFallback, EndsWhenTheCursorLeaves)
+{
+    SetCursorPos(5, 5);
+    EXPECT_EVENTUALLY(gHotControl == nullptr);
+    EXPECT_FALSE(KillTimer(hover_, kLeaveTimerId)) << "the timer stops itself";
+}
+
+TEST_F(TimerFallback, EndsWhenAnotherWindowCoversTheControl)
+{
+    RECT rect;
+    GetWindowRect(hover_, &rect);
+    HWND cover = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE, rect.left, rect.top,
+                                 rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, gAppInstance,
+                                 nullptr);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EVENTUALLY(gHotControl == nullptr);
+}
+
+TEST_F(TimerFallback, CaptureByTheControlKeepsItHotUntilReleased)
+{
+    SetCapture(hover_);
+    SetCursorPos(5, 5);
+    PumpFor(350);
+    EXPECT_EQ(gHotControl, hover_);
+    ReleaseCapture();
+    EXPECT_EVENTUALLY(gHotControl == nullptr);
+}
+
+TEST_F(TimerFallback, MovingToTheNextControlStopsTheFirstTimer)
+{
+    SendMessageA(next_, WM_MOUSEMOVE, 0, 0);
+    EXPECT_EQ(gHotControl, next_);
+    EXPECT_FALSE(KillTimer(hover_, kLeaveTimerId)) << "cancelled for the old hot control";
+    EXPECT_TRUE(KillTimer(next_, kLeaveTimerId)) << "started for the new one";
+}
+
+}  // namespace
