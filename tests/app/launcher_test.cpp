@@ -81,8 +81,11 @@ TEST_F(Launcher, OpensAtTemplatePositionWithoutStoredOne)
     EXPECT_TRUE(IsWindowVisible(launcher_));
     EXPECT_EQ(after.left, before.left);
     EXPECT_EQ(after.top, before.top);
-    EXPECT_EQ(after.left, templateRect.left);
-    EXPECT_EQ(after.top, templateRect.top);
+    // The template places the client area; the frame lies around it.
+    POINT client = {0, 0};
+    ClientToScreen(launcher_, &client);
+    EXPECT_EQ(client.x, templateRect.left);
+    EXPECT_EQ(client.y, templateRect.top);
 }
 
 // Close box, Alt+F4 and Exit all end in WM_CLOSE: the position is saved, the window hidden

@@ -315,16 +315,34 @@ TEST_F(Buttons, TrackMouseEventEndsHotStateWhenTheCursorLeaves)
     EXPECT_EVENTUALLY(gHotControl == nullptr);
 }
 
+// BUTTON as it is on a platform without TrackMouseEvent: it asks for no leave message of
+// its own, so only the timer can end the hot state.
+WNDPROC gRealButtonProc = nullptr;
+LRESULT CALLBACK NonTrackingButtonProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MOUSEMOVE) {
+        return 0;
+    }
+    return CallWindowProcA(gRealButtonProc, control, message, wParam, lParam);
+}
+
 class TimerFallback : public Buttons {
 protected:
     void SetUp() override
     {
         Buttons::SetUp();
         gTrackMouseEvent = nullptr;
+        gRealButtonProc = gButtonBaseProc;
+        gButtonBaseProc = NonTrackingButtonProc;
         const POINT centre = CentreOf(hover_);
         SetCursorPos(centre.x, centre.y);
         SendMessageA(hover_, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
         ASSERT_EQ(gHotControl, hover_);
+    }
+    void TearDown() override
+    {
+        gButtonBaseProc = gRealButtonProc;
+        Buttons::TearDown();
     }
 };
 
@@ -345,7 +363,8 @@ TEST_F(TimerFallback, EndsWhenAnotherWindowCoversTheControl)
 {
     RECT rect;
     GetWindowRect(hover_, &rect);
-    HWND cover = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE, rect.left, rect.top,
+    // Not a static control: those are transparent to the mouse.
+    HWND cover = CreateWindowExA(WS_EX_TOPMOST, "EDIT", "", WS_POPUP | WS_VISIBLE, rect.left, rect.top,
                                  rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, gAppInstance,
                                  nullptr);
     ASSERT_NE(cover, nullptr);

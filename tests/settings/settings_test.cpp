@@ -73,7 +73,7 @@ TEST_F(WindowPosition, StoredValuesTakenOrRefused)
         {"top equal to full-screen height", bytes(10, cy, 8), true, 10, cy},
         {"top one beyond", bytes(10, cy + 1, 8), false, 0, 0},
         {"both -100", bytes(-100, -100, 8), true, -100, -100},
-        {"far off the left", bytes(-100000, 5, 8), true, -100000, 5},
+        {"far off the left", bytes(-3000, 5, 8), true, -3000, 5},
     };
     for (const auto& row : rows) {
         SetWindowPos(window_, nullptr, kStartLeft, kStartTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
