@@ -1,6 +1,293 @@
 #include "splitter/splitter.h"
 
-HWND CreateSplitterWindow(HWND)
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include "app/app.h"
+#include "app/scope_exit.h"
+#include "resources/resource.h"
+#include "settings/settings.h"
+#include "splitter/size_text.h"
+#include "splitter/split_plan.h"
+
+namespace {
+
+constexpr int kSplitterInputs[] = {IDC_TOOL_OK,    IDC_FILE_FIRST,     IDC_FILE_SECOND,    IDC_BROWSE_FIRST,
+                                   IDC_BROWSE_SECOND, IDC_SPLIT_UNITS, IDC_SPLIT_EXTENSION, IDC_SPLIT_SIZE,
+                                   IDC_SPLIT_FILE_SIZE, IDC_SPLIT_PARTS, IDC_SPLIT_LAST_PART};
+constexpr ToolStep kSplitterStart[] = {StepBusyTitle, StepDisableInputs, StepDropsOff};
+constexpr ToolStep kSplitterFailedStart[] = {StepLowResourceBox, StepIdleTitle, StepEnableInputs, StepBusyFlagOff,
+                                             StepDropsOn};
+constexpr ToolStep kSplitterFinish[] = {StepIdleTitle, StepBusyFlagOff, StepDropsOn, StepEnableInputs,
+                                        StepEnableCancel};
+
+// What the window remembers of the examined input, in its fields' user-data words.
+void StoreExaminedSize(HWND splitter, int64_t size)
 {
-    return nullptr;
+    const auto bits = static_cast<uint64_t>(size);
+    SetWindowLongPtrA(GetDlgItem(splitter, IDC_SPLIT_FILE_SIZE), GWLP_USERDATA,
+                      static_cast<LONG_PTR>(static_cast<uint32_t>(bits)));
+    SetWindowLongPtrA(GetDlgItem(splitter, IDC_SPLIT_PARTS), GWLP_USERDATA,
+                      static_cast<LONG_PTR>(static_cast<uint32_t>(bits >> 32)));
+}
+
+int64_t ExaminedSize(HWND splitter)
+{
+    const auto low = static_cast<uint32_t>(GetWindowLongPtrA(GetDlgItem(splitter, IDC_SPLIT_FILE_SIZE), GWLP_USERDATA));
+    const auto high = static_cast<uint32_t>(GetWindowLongPtrA(GetDlgItem(splitter, IDC_SPLIT_PARTS), GWLP_USERDATA));
+    return static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
+}
+
+void SetInputValid(HWND splitter, bool valid)
+{
+    SetWindowLongPtrA(GetDlgItem(splitter, IDC_FILE_FIRST), GWLP_USERDATA, valid ? 1 : 0);
+}
+
+bool InputValid(HWND splitter)
+{
+    return GetWindowLongPtrA(GetDlgItem(splitter, IDC_FILE_FIRST), GWLP_USERDATA) == 1;
+}
+
+PartStyle SelectedStyle(HWND splitter)
+{
+    return static_cast<PartStyle>(SendDlgItemMessageA(splitter, IDC_SPLIT_EXTENSION, CB_GETCURSEL, 0, 0));
+}
+
+// The part count for the examined input, or false when it cannot be told yet.
+bool CurrentPlan(HWND splitter, SplitPlan* plan)
+{
+    if (!InputValid(splitter)) {
+        return false;
+    }
+    UINT number = 0;
+    int64_t partSize = 0;
+    if (!ReadSplitSize(splitter, &number, &partSize) || partSize == 0) {
+        return false;
+    }
+    *plan = PlanSplit(ExaminedSize(splitter), partSize);
+    return true;
+}
+
+void ShowPartCount(HWND splitter, int64_t parts)
+{
+    char text[kInt64TextSize + sizeof kTooManySuffix];
+    FormatInt64(parts, text);
+    if (PartCountTooMany(parts, SelectedStyle(splitter))) {
+        lstrcatA(text, kTooManySuffix);
+    }
+    SetDlgItemTextA(splitter, IDC_SPLIT_PARTS, text);
+}
+
+void InitSplitter(HWND splitter)
+{
+    DragAcceptFiles(splitter, TRUE);
+    FillSplitterCombos(GetDlgItem(splitter, IDC_SPLIT_UNITS), GetDlgItem(splitter, IDC_SPLIT_EXTENSION));
+    SetDlgItemInt(splitter, IDC_SPLIT_SIZE, kDefaultSplitAmount, FALSE);
+    HICON icon = LoadIconA(gAppInstance, MAKEINTRESOURCEA(IDI_PELKARON));
+    SendMessageA(splitter, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SendDlgItemMessageA(splitter, IDC_SPLIT_SPIN, UDM_SETRANGE32, 0, kSplitSpinMaximum);
+    LoadSplitSettings(splitter, kSplitterPosValue);
+}
+
+void ChooseSplitInput(HWND splitter)
+{
+    if (IsToolBusy(splitter)) {
+        return;
+    }
+    char name[kNameBufferSize];
+    if (!ChooseOpenFile(splitter, name, sizeof name)) {
+        return;
+    }
+    SetDlgItemTextA(splitter, IDC_FILE_FIRST, name);
+    if (GetWindowTextLengthA(GetDlgItem(splitter, IDC_FILE_SECOND)) == 0) {
+        SetDlgItemTextA(splitter, IDC_FILE_SECOND, name);
+    }
+}
+
+void ChooseSplitOutput(HWND splitter)
+{
+    if (IsToolBusy(splitter)) {
+        return;
+    }
+    char name[kNameBufferSize];
+    if (ChooseSaveFile(splitter, name, sizeof name)) {
+        SetDlgItemTextA(splitter, IDC_FILE_SECOND, name);
+    }
+}
+
+void TakeSplitterDrop(HWND splitter, HDROP drop)
+{
+    char name[kNameBufferSize];
+    if (!IsToolBusy(splitter) && QueryDroppedName(drop, 0, name)) {
+        SetDlgItemTextA(splitter, IDC_FILE_FIRST, name);
+    }
+    DragFinish(drop);
+}
+
+void OnSplitterCommand(HWND splitter, int id, int code, HWND control)
+{
+    switch (id) {
+    case IDC_FILE_FIRST:
+        if (code == EN_CHANGE) {
+            ExamineInputFile(splitter, control);
+        }
+        break;
+    case IDC_BROWSE_FIRST:
+        ChooseSplitInput(splitter);
+        break;
+    case IDC_BROWSE_SECOND:
+        ChooseSplitOutput(splitter);
+        break;
+    case IDC_SPLIT_UNITS:
+        if (code == CBN_SELCHANGE) {
+            UpdateSplitInfo(splitter);
+        }
+        break;
+    case IDC_SPLIT_EXTENSION:
+        if (code == CBN_SELCHANGE) {
+            UpdatePartCount(splitter);
+        }
+        break;
+    case IDC_SPLIT_SIZE:
+        if (code == EN_CHANGE) {
+            UpdateSplitInfo(splitter);
+        }
+        break;
+    case IDC_TOOL_OK:
+        StartSplit(splitter);
+        break;
+    case IDC_TOOL_CANCEL:
+        OnToolCancel(splitter);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+const ToolKind kSplitterKind = {
+    kSplitterTitle,       kSplitterBusyTitle,    kSplitterInputs,        std::size(kSplitterInputs), false,
+    SplitWorker,          0,                     Steps(kSplitterStart), Steps(kSplitterFailedStart),
+    Steps(kSplitterFinish),
+};
+
+HWND CreateSplitterWindow(HWND owner)
+{
+    return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_SPLITTER), owner, SplitterDlgProc, 0);
+}
+
+void FillSplitterCombos(HWND units, HWND extension)
+{
+    for (const char* text : kUnitTexts) {
+        SendMessageA(units, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+    for (const char* text : kStyleTexts) {
+        SendMessageA(extension, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+    SendMessageA(units, CB_SETCURSEL, 0, 0);
+    SendMessageA(extension, CB_SETCURSEL, 0, 0);
+}
+
+bool ReadSplitSize(HWND splitter, UINT* number, int64_t* bytes)
+{
+    BOOL isNumber = FALSE;
+    *number = GetDlgItemInt(splitter, IDC_SPLIT_SIZE, &isNumber, FALSE);
+    if (!isNumber) {
+        return false;
+    }
+    const auto unit = static_cast<int>(SendDlgItemMessageA(splitter, IDC_SPLIT_UNITS, CB_GETCURSEL, 0, 0));
+    *bytes = SplitSizeInBytes(*number, unit);
+    return true;
+}
+
+void FormatSizeText(HWND dialog, const int64_t& count, int controlId)
+{
+    char text[kSizeTextSize];
+    BuildSizeText(count, text);
+    SendDlgItemMessageA(dialog, controlId, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+void ExamineInputFile(HWND splitter, HWND inputField)
+{
+    const int length = GetWindowTextLengthA(inputField);
+    auto* name = static_cast<char*>(gAllocateNameBlock(static_cast<size_t>(length) + 1));
+    if (!name) {
+        return;
+    }
+    ScopeExit freeName([&] { FreeNameBlock(name); });
+    name[0] = '\0';
+    GetWindowTextA(inputField, name, length + 1);
+
+    HANDLE file = OpenForReading(name);
+    LARGE_INTEGER size = {};
+    // A file whose size cannot be told is treated as one that cannot be opened.
+    const bool opened = file != INVALID_HANDLE_VALUE && GetFileSizeEx(file, &size);
+    if (!opened) {
+        CloseFileHandle(file);
+        SetDlgItemTextA(splitter, IDC_SPLIT_FILE_SIZE, kUnableToOpenText);
+        SetDlgItemTextA(splitter, IDC_SPLIT_PARTS, "");
+        SetDlgItemTextA(splitter, IDC_SPLIT_LAST_PART, "");
+        SetInputValid(splitter, false);
+        return;
+    }
+    StoreExaminedSize(splitter, size.QuadPart);
+    SetInputValid(splitter, true);
+    UpdateSplitInfo(splitter);
+    CloseFileHandle(file);
+    FormatSizeText(splitter, size.QuadPart, IDC_SPLIT_FILE_SIZE);
+}
+
+void UpdateSplitInfo(HWND splitter)
+{
+    SplitPlan plan;
+    if (!CurrentPlan(splitter, &plan)) {
+        return;
+    }
+    if (plan.lastPartBytes == 0) {
+        SetDlgItemTextA(splitter, IDC_SPLIT_LAST_PART, kPerfectText);
+    } else {
+        FormatSizeText(splitter, plan.lastPartBytes, IDC_SPLIT_LAST_PART);
+    }
+    ShowPartCount(splitter, plan.parts);
+}
+
+void UpdatePartCount(HWND splitter)
+{
+    SplitPlan plan;
+    if (CurrentPlan(splitter, &plan)) {
+        ShowPartCount(splitter, plan.parts);
+    }
+}
+
+void EnableSplitterInputs(HWND splitter, BOOL enable)
+{
+    EnableToolInputs(splitter, kSplitterKind, enable);
+}
+
+void StartSplit(HWND splitter)
+{
+    StartTool(splitter, kSplitterKind);
+}
+
+INT_PTR CALLBACK SplitterDlgProc(HWND splitter, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        InitSplitter(splitter);
+        return TRUE;
+    case WM_COMMAND:
+        OnSplitterCommand(splitter, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        return TRUE;
+    case WM_DROPFILES:
+        TakeSplitterDrop(splitter, reinterpret_cast<HDROP>(wParam));
+        return TRUE;
+    case WM_CLOSE:
+        CloseToolWindow(splitter, SaveSplitSettings, kSplitterPosValue);
+        return TRUE;
+    case WM_NOTIFY:
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }

@@ -1,0 +1,102 @@
+#include <windows.h>
+
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include "resources/resource.h"
+#include "toolwindow/tool_window.h"
+
+namespace {
+
+// Filter lists: pairs of description and pattern, ended by one more zero byte.
+constexpr char kAllFilesFilter[] = "All Files (*.*)\0*.*\0";
+constexpr char kPartFilesFilter[] =
+    "Supported Types (*.1;*.001,*.0001)\0*.1;*.001;*.0001\0"
+    "1 Files (*.1)\0*.1\0"
+    "001 Files (*.001)\0*.001\0"
+    "0001 Files(*.0001)\0*.0001\0";
+constexpr char kPartDefaultExtension[] = "1";
+
+constexpr DWORD kOpenFlags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+constexpr DWORD kSaveFlags = OFN_EXPLORER | OFN_HIDEREADONLY;
+static_assert(kOpenFlags == 0x81004 && kSaveFlags == 0x80004, "the choosers' flags");
+
+// Written once, by the first field that gets the procedure; all fields are edits.
+WNDPROC gPreviousFieldProc = nullptr;
+
+OPENFILENAMEA DescribeChooser(HWND owner, char* buffer, DWORD size, const char* filter, DWORD flags)
+{
+    OPENFILENAMEA chooser = {};
+    // The size of the structure without the members added in Windows 2000.
+    chooser.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+    chooser.hwndOwner = owner;
+    chooser.lpstrFilter = filter;
+    chooser.nFilterIndex = 0;
+    chooser.lpstrFile = buffer;
+    chooser.nMaxFile = size;
+    chooser.Flags = flags;
+    buffer[0] = '\0';
+    return chooser;
+}
+
+}  // namespace
+
+BOOL ChooseOpenFile(HWND owner, char* buffer, DWORD size)
+{
+    OPENFILENAMEA chooser = DescribeChooser(owner, buffer, size, kAllFilesFilter, kOpenFlags);
+    return GetOpenFileNameA(&chooser);
+}
+
+BOOL ChooseSaveFile(HWND owner, char* buffer, DWORD size)
+{
+    OPENFILENAMEA chooser = DescribeChooser(owner, buffer, size, kAllFilesFilter, kSaveFlags);
+    return GetSaveFileNameA(&chooser);
+}
+
+BOOL ChoosePartFile(HWND owner, char* buffer, DWORD size)
+{
+    OPENFILENAMEA chooser = DescribeChooser(owner, buffer, size, kPartFilesFilter, kOpenFlags);
+    chooser.lpstrDefExt = kPartDefaultExtension;
+    return GetOpenFileNameA(&chooser);
+}
+
+bool QueryDroppedName(HDROP drop, UINT index, char* buffer)
+{
+    buffer[0] = '\0';
+    // A name that would not fit whole is not used at all: a cut name names another file.
+    const UINT length = DragQueryFileA(drop, index, nullptr, 0);
+    if (length == 0 || length >= kNameBufferSize) {
+        return false;
+    }
+    return DragQueryFileA(drop, index, buffer, kNameBufferSize) == length;
+}
+
+LRESULT CALLBACK FileNameEditProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DROPFILES) {
+        HDROP drop = reinterpret_cast<HDROP>(wParam);
+        char name[kNameBufferSize];
+        if (QueryDroppedName(drop, 0, name)) {
+            SetWindowTextA(field, name);
+        }
+        DragFinish(drop);
+        return 0;
+    }
+    return CallWindowProcA(gPreviousFieldProc, field, message, wParam, lParam);
+}
+
+void InstallFileNameEditProc(HWND window, int fieldId)
+{
+    auto previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        GetDlgItem(window, fieldId), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FileNameEditProc)));
+    if (!gPreviousFieldProc) {
+        gPreviousFieldProc = previous;
+    }
+}
+
+void AcceptComparerDrops(HWND window, BOOL accept)
+{
+    DragAcceptFiles(GetDlgItem(window, IDC_FILE_FIRST), accept);
+    DragAcceptFiles(GetDlgItem(window, IDC_FILE_SECOND), accept);
+    DragAcceptFiles(window, accept);
+}

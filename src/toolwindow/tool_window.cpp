@@ -1,0 +1,187 @@
+#include "toolwindow/tool_window.h"
+
+#include <shellapi.h>
+
+#include "app/scope_exit.h"
+#include "resources/resource.h"
+
+namespace {
+
+void* AllocateFixedBlock(size_t size)
+{
+    return GlobalAlloc(GMEM_FIXED, size);
+}
+
+void* AllocatePages(size_t size)
+{
+    return VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+}
+
+void RunSteps(HWND window, const ToolKind& kind, const ToolStepList& list)
+{
+    for (size_t i = 0; i < list.count; ++i) {
+        switch (list.steps[i]) {
+        case StepBusyTitle:
+            SetWindowTextA(window, kind.busyTitle);
+            break;
+        case StepIdleTitle:
+            SetWindowTextA(window, kind.idleTitle);
+            break;
+        case StepDisableInputs:
+            EnableToolInputs(window, kind, FALSE);
+            break;
+        case StepEnableInputs:
+            EnableToolInputs(window, kind, TRUE);
+            break;
+        case StepDropsOff:
+            AcceptToolDrops(window, kind, FALSE);
+            break;
+        case StepDropsOn:
+            AcceptToolDrops(window, kind, TRUE);
+            break;
+        case StepLowResourceBox:
+            ShowError(window, kLowResourceText);
+            break;
+        case StepBusyFlagOff:
+            SetToolBusy(window, false);
+            break;
+        case StepEnableCancel:
+            EnableWindow(GetDlgItem(window, IDC_TOOL_CANCEL), TRUE);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+BlockAllocator gAllocateNameBlock = AllocateFixedBlock;
+BlockAllocator gAllocateCopyBuffer = AllocatePages;
+ThreadStarter gStartThread = CreateThread;
+
+void FreeNameBlock(void* block)
+{
+    if (block) {
+        GlobalFree(block);
+    }
+}
+
+void FreeCopyBuffer(void* buffer)
+{
+    if (buffer) {
+        VirtualFree(buffer, 0, MEM_RELEASE);
+    }
+}
+
+bool IsToolBusy(HWND window)
+{
+    return GetWindowLongPtrA(window, GWLP_USERDATA) == 1;
+}
+
+void SetToolBusy(HWND window, bool busy)
+{
+    SetWindowLongPtrA(window, GWLP_USERDATA, busy ? 1 : 0);
+}
+
+bool CancelRequested(HWND window)
+{
+    return !IsWindowEnabled(GetDlgItem(window, IDC_TOOL_CANCEL));
+}
+
+void EnableToolInputs(HWND window, const ToolKind& kind, BOOL enable)
+{
+    for (size_t i = 0; i < kind.inputCount; ++i) {
+        EnableWindow(GetDlgItem(window, kind.inputs[i]), enable);
+    }
+}
+
+void AcceptToolDrops(HWND window, const ToolKind& kind, BOOL accept)
+{
+    if (kind.fieldsTakeDrops) {
+        AcceptComparerDrops(window, accept);
+    } else {
+        DragAcceptFiles(window, accept);
+    }
+}
+
+void StartTool(HWND window, const ToolKind& kind)
+{
+    // Ok is disabled while busy; this also holds off a command sent by anything else.
+    if (IsToolBusy(window)) {
+        return;
+    }
+    SetToolBusy(window, true);
+    RunSteps(window, kind, kind.start);
+    DWORD threadId = 0;
+    HANDLE thread = gStartThread(nullptr, 0, kind.worker, window, 0, &threadId);
+    if (thread) {
+        // The worker is never waited for; it hands the window back itself.
+        CloseHandle(thread);
+        return;
+    }
+    RunSteps(window, kind, kind.failedStart);
+}
+
+void FinishTool(HWND window, const ToolKind& kind)
+{
+    RunSteps(window, kind, kind.finish);
+    ExitThread(kind.workerExitCode);
+}
+
+void OnToolCancel(HWND window)
+{
+    if (IsToolBusy(window)) {
+        EnableWindow(GetDlgItem(window, IDC_TOOL_CANCEL), FALSE);
+    } else {
+        SendMessageA(window, WM_CLOSE, 0, 0);
+    }
+}
+
+void CloseToolWindow(HWND window, void (*save)(HWND window, const char* value), const char* value)
+{
+    if (IsToolBusy(window)) {
+        return;
+    }
+    save(window, value);
+    // Destroyed, not only ended: an ended modeless dialog would stay in the process, hidden.
+    DestroyWindow(window);
+}
+
+void ShowError(HWND window, const char* text, const char* caption)
+{
+    MessageBoxA(window, text, caption, MB_ICONERROR | MB_OK);
+}
+
+bool AskRetryCreate(HWND window, const char* name)
+{
+    return MessageBoxA(window, name, kUnableToCreateCaption, MB_ICONERROR | MB_RETRYCANCEL) == IDRETRY;
+}
+
+char* ReadItemText(HWND window, int id)
+{
+    HWND item = GetDlgItem(window, id);
+    const int length = GetWindowTextLengthA(item);
+    auto* text = static_cast<char*>(gAllocateNameBlock(static_cast<size_t>(length) + 1));
+    if (text) {
+        text[0] = '\0';
+        GetWindowTextA(item, text, length + 1);
+    }
+    return text;
+}
+
+HANDLE OpenForReading(const char* name)
+{
+    return CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+HANDLE CreateNewFile(const char* name)
+{
+    return CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE, nullptr);
+}
+
+void CloseFileHandle(HANDLE& file)
+{
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
+    }
+}
