@@ -1,6 +1,20 @@
+// File Joiner: the window that names the first part and the output, and the join worker.
 #pragma once
 
 #include <windows.h>
 
-// Opens a new tool window owned by the launcher; gives its handle, or none.
+#include "toolwindow/tool_window.h"
+
+constexpr char kJoinerTitle[] = "File Joiner";
+constexpr char kJoinerBusyTitle[] = "Joining File...";
+constexpr char kJoinerPosValue[] = "PosJoin";
+constexpr char kJoinProgressTitle[] = "Joining File...Part ";
+constexpr char kNotFirstPartText[] = "Input Filename must have .1, .001 or .0001 Extension";
+constexpr char kReadErrorCaption[] = "Read Error";
+
+extern const ToolKind kJoinerKind;
+
 HWND CreateJoinerWindow(HWND owner);
+INT_PTR CALLBACK JoinerDlgProc(HWND joiner, UINT message, WPARAM wParam, LPARAM lParam);
+void StartJoin(HWND joiner);
+DWORD WINAPI JoinWorker(LPVOID joiner);

@@ -1,6 +1,120 @@
 #include "joiner/joiner.h"
 
-HWND CreateJoinerWindow(HWND)
+#include "app/app.h"
+#include "resources/resource.h"
+#include "settings/settings.h"
+#include "toolwindow/part_names.h"
+
+namespace {
+
+constexpr ToolStep kJoinerStart[] = {StepDisableInputs, StepDropsOff, StepBusyTitle};
+constexpr ToolStep kJoinerFailedStart[] = {StepEnableInputs, StepLowResourceBox, StepIdleTitle, StepBusyFlagOff,
+                                           StepDropsOn};
+constexpr ToolStep kJoinerFinish[] = {StepIdleTitle, StepBusyFlagOff, StepDropsOn, StepEnableInputs,
+                                      StepEnableCancel};
+
+void InitJoiner(HWND joiner)
 {
-    return nullptr;
+    RestoreWindowPos(joiner, kJoinerPosValue);
+    HICON icon = LoadIconA(gAppInstance, MAKEINTRESOURCEA(IDI_PELKARON));
+    SendMessageA(joiner, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    DragAcceptFiles(joiner, TRUE);
+}
+
+void ChooseJoinInput(HWND joiner)
+{
+    if (IsToolBusy(joiner)) {
+        return;
+    }
+    char name[kNameBufferSize];
+    if (!ChoosePartFile(joiner, name, sizeof name)) {
+        return;
+    }
+    SetDlgItemTextA(joiner, IDC_FILE_FIRST, name);
+    if (RecognisePartName(name, true) == PartKindNone) {
+        return;
+    }
+    // What the user or an earlier choice put into the output field stays.
+    if (GetWindowTextLengthA(GetDlgItem(joiner, IDC_FILE_SECOND)) == 0) {
+        SetDlgItemTextA(joiner, IDC_FILE_SECOND, name);
+    }
+}
+
+void ChooseJoinOutput(HWND joiner)
+{
+    if (IsToolBusy(joiner)) {
+        return;
+    }
+    char name[kNameBufferSize];
+    if (ChooseSaveFile(joiner, name, sizeof name)) {
+        SetDlgItemTextA(joiner, IDC_FILE_SECOND, name);
+    }
+}
+
+void TakeJoinerDrop(HWND joiner, HDROP drop)
+{
+    char name[kNameBufferSize];
+    if (!IsToolBusy(joiner) && QueryDroppedName(drop, 0, name)) {
+        RewriteDroppedPartName(name);
+        SetDlgItemTextA(joiner, IDC_FILE_FIRST, name);
+    }
+    DragFinish(drop);
+}
+
+void OnJoinerCommand(HWND joiner, int id)
+{
+    switch (id) {
+    case IDC_BROWSE_FIRST:
+        ChooseJoinInput(joiner);
+        break;
+    case IDC_BROWSE_SECOND:
+        ChooseJoinOutput(joiner);
+        break;
+    case IDC_TOOL_OK:
+        StartJoin(joiner);
+        break;
+    case IDC_TOOL_CANCEL:
+        OnToolCancel(joiner);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+const ToolKind kJoinerKind = {
+    kJoinerTitle,       kJoinerBusyTitle,           kFileInputs,          std::size(kFileInputs), false,
+    JoinWorker,         0,                          Steps(kJoinerStart), Steps(kJoinerFailedStart),
+    Steps(kJoinerFinish),
+};
+
+HWND CreateJoinerWindow(HWND owner)
+{
+    return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_JOINER), owner, JoinerDlgProc, 0);
+}
+
+void StartJoin(HWND joiner)
+{
+    StartTool(joiner, kJoinerKind);
+}
+
+INT_PTR CALLBACK JoinerDlgProc(HWND joiner, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        InitJoiner(joiner);
+        return TRUE;
+    case WM_COMMAND:
+        OnJoinerCommand(joiner, LOWORD(wParam));
+        return TRUE;
+    case WM_DROPFILES:
+        TakeJoinerDrop(joiner, reinterpret_cast<HDROP>(wParam));
+        return TRUE;
+    case WM_CLOSE:
+        CloseToolWindow(joiner, SaveWindowPos, kJoinerPosValue);
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }

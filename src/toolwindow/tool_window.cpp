@@ -94,6 +94,13 @@ void EnableToolInputs(HWND window, const ToolKind& kind, BOOL enable)
     }
 }
 
+void EnableFileInputs(HWND window, BOOL enable)
+{
+    for (int id : kFileInputs) {
+        EnableWindow(GetDlgItem(window, id), enable);
+    }
+}
+
 void AcceptToolDrops(HWND window, const ToolKind& kind, BOOL accept)
 {
     if (kind.fieldsTakeDrops) {

@@ -8,6 +8,9 @@
 #include <shellapi.h>
 
 #include <cstddef>
+#include <iterator>
+
+#include "resources/resource.h"
 
 // Texts of the boxes every tool shows.
 constexpr char kLowResourceText[] = "Low Resource";
@@ -61,6 +64,10 @@ struct ToolKind {
     ToolStepList failedStart;
     ToolStepList finish;
 };
+
+// The enable set that the joiner and the comparer share.
+constexpr int kFileInputs[] = {IDC_TOOL_OK, IDC_FILE_FIRST, IDC_FILE_SECOND, IDC_BROWSE_FIRST, IDC_BROWSE_SECOND};
+void EnableFileInputs(HWND window, BOOL enable);
 
 // Busy flag: the window's user-data word, 1 while a worker runs for it.
 bool IsToolBusy(HWND window);
