@@ -1,6 +1,107 @@
 #include "checksum/checksum.h"
 
-HWND CreateCrcWindow(HWND)
+#include "app/app.h"
+#include "resources/resource.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr int kCrcInputs[] = {IDC_TOOL_OK, IDC_FILE_FIRST, IDC_BROWSE_FIRST};
+constexpr ToolStep kCrcStart[] = {StepDropsOff, StepBusyTitle, StepDisableInputs};
+constexpr ToolStep kCrcFailedStart[] = {StepLowResourceBox, StepIdleTitle, StepEnableInputs, StepBusyFlagOff,
+                                        StepDropsOn};
+constexpr ToolStep kCrcFinish[] = {StepIdleTitle, StepEnableInputs, StepBusyFlagOff, StepEnableCancel,
+                                   StepDropsOn};
+
+void InitCrc(HWND crc)
 {
-    return nullptr;
+    RestoreWindowPos(crc, kCrcPosValue);
+    HICON icon = LoadIconA(gAppInstance, MAKEINTRESOURCEA(IDI_PELKARON));
+    SendMessageA(crc, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    DragAcceptFiles(crc, TRUE);
+}
+
+void ChooseCrcInput(HWND crc)
+{
+    if (IsToolBusy(crc)) {
+        return;
+    }
+    char name[kNameBufferSize];
+    if (ChooseOpenFile(crc, name, sizeof name)) {
+        SetDlgItemTextA(crc, IDC_FILE_FIRST, name);
+    }
+}
+
+// A drop names the file and starts at once, as Ok would.
+void TakeCrcDrop(HWND crc, HDROP drop)
+{
+    char name[kNameBufferSize];
+    const bool take = !IsToolBusy(crc) && QueryDroppedName(drop, 0, name);
+    DragFinish(drop);
+    if (take) {
+        SetDlgItemTextA(crc, IDC_FILE_FIRST, name);
+        StartCrc(crc);
+    }
+}
+
+void OnCrcCommand(HWND crc, int id)
+{
+    switch (id) {
+    case IDC_BROWSE_FIRST:
+        ChooseCrcInput(crc);
+        break;
+    case IDC_TOOL_OK:
+        StartCrc(crc);
+        break;
+    case IDC_TOOL_CANCEL:
+        OnToolCancel(crc);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+const ToolKind kCrcKind = {
+    kCrcTitle,        kCrcBusyTitle,     kCrcInputs,       std::size(kCrcInputs), false,
+    CrcWorker,        1,                 Steps(kCrcStart), Steps(kCrcFailedStart),
+    Steps(kCrcFinish),
+};
+
+HWND CreateCrcWindow(HWND owner)
+{
+    return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_CRC), owner, CrcDlgProc, 0);
+}
+
+void EnableCrcInputs(HWND crc, BOOL enable)
+{
+    EnableToolInputs(crc, kCrcKind, enable);
+}
+
+void StartCrc(HWND crc)
+{
+    StartTool(crc, kCrcKind);
+}
+
+INT_PTR CALLBACK CrcDlgProc(HWND crc, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        InitCrc(crc);
+        return TRUE;
+    case WM_COMMAND:
+        OnCrcCommand(crc, LOWORD(wParam));
+        return TRUE;
+    case WM_NOTIFY:
+        return TRUE;
+    case WM_DROPFILES:
+        TakeCrcDrop(crc, reinterpret_cast<HDROP>(wParam));
+        return TRUE;
+    case WM_CLOSE:
+        CloseToolWindow(crc, SaveWindowPos, kCrcPosValue);
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }

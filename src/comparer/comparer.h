@@ -1,6 +1,29 @@
+// File Comparer: the window with its two file-name fields, and the worker that compares
+// the two files byte by byte.
 #pragma once
 
 #include <windows.h>
 
-// Opens a new tool window owned by the launcher; gives its handle, or none.
+#include "toolwindow/tool_window.h"
+
+constexpr char kComparerTitle[] = "File Comparer";
+constexpr char kComparerBusyTitle[] = "File Comparer - Comparing";
+constexpr char kComparerPosValue[] = "PosComp";
+
+constexpr char kCheckOutputText[] = "Check Output Filename";
+constexpr char kFilesEqualText[] = "Files are equal";
+constexpr char kFilesEqualCaption[] = "Equal";
+constexpr char kFilesDifferCaption[] = "Files aren't Equal";
+constexpr char kEqualUntilCaption[] = "Files are Equal Until";
+constexpr char kEndOfFileOneText[] = "End OF File One";
+constexpr char kEndOfFileTwoText[] = "End OF File Two";
+
+// Bytes read from each file per pass; the Cancel request is tested once per pass.
+constexpr DWORD kCompareBlockSize = 65536;
+
+extern const ToolKind kComparerKind;
+
 HWND CreateComparerWindow(HWND owner);
+INT_PTR CALLBACK ComparerDlgProc(HWND comparer, UINT message, WPARAM wParam, LPARAM lParam);
+void StartCompare(HWND comparer);
+DWORD WINAPI CompareWorker(LPVOID comparer);

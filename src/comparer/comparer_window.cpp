@@ -1,6 +1,106 @@
 #include "comparer/comparer.h"
 
-HWND CreateComparerWindow(HWND)
+#include "app/app.h"
+#include "resources/resource.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr ToolStep kComparerStart[] = {StepDropsOff, StepBusyTitle, StepDisableInputs};
+constexpr ToolStep kComparerFailedStart[] = {StepEnableInputs, StepLowResourceBox, StepIdleTitle,
+                                             StepBusyFlagOff, StepDropsOn};
+constexpr ToolStep kComparerFinish[] = {StepBusyFlagOff, StepIdleTitle, StepDropsOn, StepEnableInputs,
+                                        StepEnableCancel};
+
+void InitComparer(HWND comparer)
 {
-    return nullptr;
+    RestoreWindowPos(comparer, kComparerPosValue);
+    HICON icon = LoadIconA(gAppInstance, MAKEINTRESOURCEA(IDI_PELKARON));
+    SendMessageA(comparer, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    InstallFileNameEditProc(comparer, IDC_FILE_FIRST);
+    InstallFileNameEditProc(comparer, IDC_FILE_SECOND);
+    AcceptComparerDrops(comparer, TRUE);
+}
+
+// "..." fills the field whose id is its own less 10.
+void ChooseComparedFile(HWND comparer, int buttonId)
+{
+    if (IsToolBusy(comparer)) {
+        return;
+    }
+    char name[kNameBufferSize];
+    if (ChooseOpenFile(comparer, name, sizeof name)) {
+        SetDlgItemTextA(comparer, buttonId - 10, name);
+    }
+}
+
+// A drop outside the fields: the first name into field one, the second into field two.
+void TakeComparerDrop(HWND comparer, HDROP drop)
+{
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT k = 0; k < count && k < 2; ++k) {
+        char name[kNameBufferSize];
+        if (QueryDroppedName(drop, k, name)) {
+            SetDlgItemTextA(comparer, IDC_FILE_FIRST + static_cast<int>(k), name);
+        }
+    }
+    DragFinish(drop);
+}
+
+void OnComparerCommand(HWND comparer, int id)
+{
+    switch (id) {
+    case IDC_BROWSE_FIRST:
+    case IDC_BROWSE_SECOND:
+        ChooseComparedFile(comparer, id);
+        break;
+    case IDC_TOOL_OK:
+        StartCompare(comparer);
+        break;
+    case IDC_TOOL_CANCEL:
+        OnToolCancel(comparer);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+const ToolKind kComparerKind = {
+    kComparerTitle,        kComparerBusyTitle,           kFileInputs,            std::size(kFileInputs), true,
+    CompareWorker,         1,                            Steps(kComparerStart), Steps(kComparerFailedStart),
+    Steps(kComparerFinish),
+};
+
+HWND CreateComparerWindow(HWND owner)
+{
+    return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_COMPARER), owner, ComparerDlgProc, 0);
+}
+
+void StartCompare(HWND comparer)
+{
+    StartTool(comparer, kComparerKind);
+}
+
+INT_PTR CALLBACK ComparerDlgProc(HWND comparer, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        InitComparer(comparer);
+        return TRUE;
+    case WM_COMMAND:
+        OnComparerCommand(comparer, LOWORD(wParam));
+        return TRUE;
+    case WM_NOTIFY:
+        return TRUE;
+    case WM_DROPFILES:
+        TakeComparerDrop(comparer, reinterpret_cast<HDROP>(wParam));
+        return TRUE;
+    case WM_CLOSE:
+        CloseToolWindow(comparer, SaveWindowPos, kComparerPosValue);
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }
