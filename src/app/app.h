@@ -21,6 +21,9 @@ void InitApplication(HINSTANCE instance);
 // Creates the launcher hidden, as a top-level window whose parent is the desktop.
 HWND CreateLauncher();
 
+// The error box shown when the launcher cannot be created.
+void ReportLauncherFailure();
+
 // Creates and shows the launcher, runs the message loop and ends the process.
 [[noreturn]] void RunLauncher();
 

@@ -43,12 +43,17 @@ void DispatchAppMessage(MSG& msg)
     DispatchMessageA(&msg);
 }
 
+void ReportLauncherFailure()
+{
+    MessageBoxA(nullptr, kLauncherFailedText, nullptr, MB_ICONERROR | MB_OK);
+}
+
 void RunLauncher()
 {
     HWND launcher = CreateLauncher();
     if (!launcher) {
         // Without the launcher no window could ever post the quit message.
-        MessageBoxA(nullptr, kLauncherFailedText, nullptr, MB_ICONERROR | MB_OK);
+        ReportLauncherFailure();
         ExitProcess(kExitCode);
     }
     RestoreWindowPos(launcher, kLauncherPosValue);

@@ -1,6 +1,9 @@
 // The launcher window: its template, its commands, its close and the drawing hand-over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/app.h"
 #include "controls/controls.h"
 #include "settings/settings.h"
@@ -148,6 +151,48 @@ TEST_F(Launcher, ForwardsDrawItemAndReturnsTheControlsAnswer)
     EXPECT_EQ(GetPropA(exitButton, "seenLParam"), reinterpret_cast<HANDLE>(&item));
     RemovePropA(exitButton, "seenWParam");
     RemovePropA(exitButton, "seenLParam");
+}
+
+// Each press of a tool button opens one more window of that tool, owned by the launcher.
+TEST_F(Launcher, ToolButtonsOpenANewWindowEachPress)
+{
+    const struct {
+        int button;
+        const char* title;
+    } tools[] = {{10, "File Splitter"}, {20, "File Joiner"}, {30, "File Comparer"}, {40, "File CRC32"}};
+    for (const auto& tool : tools) {
+        std::vector<HWND> opened;
+        for (int press = 0; press < 2; ++press) {
+            const int before = CountWindowsOfThisThread();
+            ClickButton(launcher_, tool.button);
+            EXPECT_GT(CountWindowsOfThisThread(), before) << tool.title;
+            HWND candidate = nullptr;
+            for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+                if (GetWindow(w, GW_OWNER) == launcher_ && WindowText(w) == tool.title &&
+                    std::find(opened.begin(), opened.end(), w) == opened.end()) {
+                    candidate = w;
+                }
+            }
+            ASSERT_NE(candidate, nullptr) << tool.title;
+            EXPECT_TRUE(IsWindowVisible(candidate)) << tool.title;
+            opened.push_back(candidate);
+        }
+        EXPECT_NE(opened[0], opened[1]);
+    }
+}
+
+// When no launcher can be made, the user is told before the process ends.
+TEST(LauncherFailure, ShowsAnErrorBox)
+{
+    std::string text;
+    ScheduleOnce(50, [&] {
+        HWND box = FindMessageBox(nullptr);
+        ASSERT_NE(box, nullptr);
+        text = MessageBoxText(box);
+        PressMessageBoxButton(box, IDOK);
+    });
+    ReportLauncherFailure();
+    EXPECT_EQ(text, kLauncherFailedText);
 }
 
 TEST_F(Launcher, AnswersForItsMessages)
