@@ -1,9 +1,13 @@
 #include "support/test_support.h"
 
 #include <shlobj.h>  // DROPFILES
+#include <winioctl.h>
+
+#include <algorithm>
 
 #include "app/app.h"
 #include "settings/settings.h"
+#include "toolwindow/tool_window.h"
 
 namespace testsupport {
 
@@ -201,12 +205,22 @@ bool HasButton(HWND dialog, int id)
 
 void DropFiles(HWND target, const std::vector<std::string>& names, POINT point)
 {
+    HGLOBAL drop = MakeDrop(names, point);
+    ASSERT_NE(drop, nullptr);
+    // The receiver releases the drop with DragFinish.
+    SendMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+}
+
+HGLOBAL MakeDrop(const std::vector<std::string>& names, POINT point)
+{
     size_t chars = 1;
     for (const auto& name : names) {
         chars += name.size() + 1;
     }
     HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + chars);
-    ASSERT_NE(drop, nullptr);
+    if (!drop) {
+        return nullptr;
+    }
     auto* header = static_cast<DROPFILES*>(GlobalLock(drop));
     header->pFiles = sizeof(DROPFILES);
     header->pt = point;
@@ -219,8 +233,346 @@ void DropFiles(HWND target, const std::vector<std::string>& names, POINT point)
     }
     *out = '\0';
     GlobalUnlock(drop);
-    // The receiver releases the drop with DragFinish.
-    SendMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    return drop;
+}
+
+bool DropReleased(HGLOBAL drop)
+{
+    return GlobalFlags(drop) == GMEM_INVALID_HANDLE;
+}
+
+HWND DropTargetFor(HWND window)
+{
+    for (HWND candidate = window; candidate; candidate = GetAncestor(candidate, GA_PARENT)) {
+        if (candidate == GetDesktopWindow()) {
+            break;
+        }
+        if (GetWindowLongA(candidate, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+HWND DropFilesOn(HWND window, const std::vector<std::string>& names)
+{
+    HWND target = DropTargetFor(window);
+    if (target) {
+        POINT point = {4, 4};
+        if (target != window) {
+            MapWindowPoints(window, target, &point, 1);
+        }
+        DropFiles(target, names, point);
+    }
+    return target;
+}
+
+void SelectComboItem(HWND dialog, int id, int index)
+{
+    HWND combo = GetDlgItem(dialog, id);
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+std::string ComboText(HWND dialog, int id)
+{
+    HWND combo = GetDlgItem(dialog, id);
+    const LRESULT index = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    if (index == CB_ERR) {
+        return std::string();
+    }
+    const LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+namespace {
+
+constexpr char kTextLogProperty[] = "testsupport.WindowTextLog";
+
+}  // namespace
+
+WindowTextLog::WindowTextLog(HWND window) : window_(window), previous_(nullptr)
+{
+    SetPropA(window_, kTextLogProperty, this);
+    previous_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowTextLog::Proc)));
+}
+
+WindowTextLog::~WindowTextLog()
+{
+    if (IsWindow(window_)) {
+        if (GetWindowLongPtrA(window_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&WindowTextLog::Proc)) {
+            SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+        }
+        RemovePropA(window_, kTextLogProperty);
+    }
+}
+
+LRESULT CALLBACK WindowTextLog::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* log = static_cast<WindowTextLog*>(GetPropA(window, kTextLogProperty));
+    if (!log) {
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    WNDPROC previous = log->previous_;
+    if (message == WM_SETTEXT && lParam) {
+        const std::string text = reinterpret_cast<const char*>(lParam);
+        log->texts_.push_back(text);
+        if (log->onText) {
+            log->onText(text);
+        }
+    } else if (message == WM_NCDESTROY) {
+        // The window goes first; put its own procedure back so it ends as it began.
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        RemovePropA(window, kTextLogProperty);
+    }
+    return CallWindowProcA(previous, window, message, wParam, lParam);
+}
+
+namespace {
+
+ThreadStarter gWatchedStart = nullptr;
+std::vector<HANDLE> gWatchedThreads;
+
+HANDLE WINAPI WatchedThreadStart(LPSECURITY_ATTRIBUTES security, SIZE_T stack, LPTHREAD_START_ROUTINE routine,
+                                 LPVOID parameter, DWORD flags, LPDWORD id)
+{
+    HANDLE thread = gWatchedStart(security, stack, routine, parameter, flags, id);
+    HANDLE copy = nullptr;
+    if (thread && DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &copy, 0, FALSE,
+                                  DUPLICATE_SAME_ACCESS)) {
+        gWatchedThreads.push_back(copy);
+    }
+    return thread;
+}
+
+}  // namespace
+
+WorkerWatch::WorkerWatch()
+{
+    gWatchedStart = gStartThread;
+    gStartThread = WatchedThreadStart;
+}
+
+WorkerWatch::~WorkerWatch()
+{
+    // A worker still running would hand its window back later; let it end first.
+    (void)PumpUntilAllEnded();
+    gStartThread = gWatchedStart;
+    for (HANDLE thread : gWatchedThreads) {
+        CloseHandle(thread);
+    }
+    gWatchedThreads.clear();
+}
+
+size_t WorkerWatch::started() const
+{
+    return gWatchedThreads.size();
+}
+
+HANDLE WorkerWatch::thread(size_t index) const
+{
+    return gWatchedThreads.at(index);
+}
+
+bool WorkerWatch::AllEnded() const
+{
+    return std::all_of(gWatchedThreads.begin(), gWatchedThreads.end(),
+                       [](HANDLE thread) { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; });
+}
+
+::testing::AssertionResult WorkerWatch::PumpUntilAllEnded(DWORD timeoutMs)
+{
+    return PumpUntil([this] { return AllEnded(); }, timeoutMs, "the end of every worker thread");
+}
+
+namespace {
+
+BlockAllocator gGatePrevious = nullptr;
+HANDLE gGateOpen = nullptr;
+volatile LONG gGateWaiting = 0;
+
+void* GatedCopyBuffer(size_t size)
+{
+    InterlockedIncrement(&gGateWaiting);
+    WaitForSingleObject(gGateOpen, INFINITE);
+    return gGatePrevious(size);
+}
+
+}  // namespace
+
+CopyBufferGate::CopyBufferGate()
+{
+    gGateWaiting = 0;
+    gGateOpen = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    gGatePrevious = gAllocateCopyBuffer;
+    gAllocateCopyBuffer = GatedCopyBuffer;
+}
+
+CopyBufferGate::~CopyBufferGate()
+{
+    Open();
+    gAllocateCopyBuffer = gGatePrevious;
+    // The event stays: a worker let through may not have returned from its wait yet.
+}
+
+::testing::AssertionResult CopyBufferGate::PumpUntilWaiting(long workers, DWORD timeoutMs)
+{
+    return PumpUntil([=] { return gGateWaiting >= workers; }, timeoutMs, "workers waiting at the gate");
+}
+
+void CopyBufferGate::Open()
+{
+    SetEvent(gGateOpen);
+}
+
+namespace {
+
+BOOL CALLBACK FindIconProc(HWND child, LPARAM lParam)
+{
+    char cls[16] = {};
+    GetClassNameA(child, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        *reinterpret_cast<HICON*>(lParam) = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HICON MessageBoxIcon(HWND box)
+{
+    HICON icon = nullptr;
+    EnumChildWindows(box, FindIconProc, reinterpret_cast<LPARAM>(&icon));
+    return icon;
+}
+
+namespace {
+
+SeenBox DescribeBox(HWND owner, HWND box)
+{
+    SeenBox record;
+    record.caption = MessageBoxCaption(box);
+    record.text = MessageBoxText(box);
+    record.retryCancel = HasButton(box, IDRETRY) && HasButton(box, IDCANCEL);
+    record.errorIcon = MessageBoxIcon(box) == LoadIconA(nullptr, IDI_ERROR);
+    record.ownerDisabled = !IsWindowEnabled(owner);
+    return record;
+}
+
+}  // namespace
+
+::testing::AssertionResult AnswerBoxesUntil(HWND owner, const std::function<bool()>& done, std::vector<SeenBox>* seen,
+                                            const std::vector<int>& answers,
+                                            const std::function<void(size_t)>& between, DWORD timeoutMs)
+{
+    HWND answered = nullptr;
+    return PumpUntil(
+        [&] {
+            if (answered && IsWindow(answered)) {
+                return false;  // the last box is still on its way out
+            }
+            answered = nullptr;
+            HWND box = FindMessageBox(owner);
+            if (box) {
+                const size_t index = seen->size();
+                seen->push_back(DescribeBox(owner, box));
+                if (between) {
+                    between(index);
+                }
+                PressMessageBoxButton(box, index < answers.size() ? answers[index] : IDOK);
+                answered = box;
+                return false;
+            }
+            return done();
+        },
+        timeoutMs, "the end of the run, with its message boxes answered");
+}
+
+namespace {
+
+void VisitMessageBox(HWND owner, int button, std::function<void(HWND)> look,
+                     std::shared_ptr<MessageBoxVisit> visit, DWORD deadline)
+{
+    HWND box = FindMessageBox(owner);
+    if (box) {
+        visit->seen = true;
+        visit->box = DescribeBox(owner, box);
+        if (look) {
+            look(box);
+        }
+        PressMessageBoxButton(box, button);
+        return;
+    }
+    if (static_cast<LONG>(GetTickCount() - deadline) < 0) {
+        ScheduleOnce(20, [=] { VisitMessageBox(owner, button, look, visit, deadline); });
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<MessageBoxVisit> AnswerNextMessageBox(HWND owner, int button, std::function<void(HWND box)> look,
+                                                      DWORD timeoutMs)
+{
+    auto visit = std::make_shared<MessageBoxVisit>();
+    const DWORD deadline = GetTickCount() + timeoutMs;
+    ScheduleOnce(20, [=] { VisitMessageBox(owner, button, look, visit, deadline); });
+    return visit;
+}
+
+namespace {
+
+HWND FileNameFieldOf(HWND dialog)
+{
+    HWND comboEx = GetDlgItem(dialog, 1148);
+    HWND combo = comboEx ? FindWindowExA(comboEx, nullptr, "ComboBox", nullptr) : nullptr;
+    HWND edit = combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
+    if (!edit && comboEx) {
+        // Without the extended combo box the field is the combo box's own edit.
+        edit = FindWindowExA(comboEx, nullptr, "Edit", nullptr);
+    }
+    return edit;
+}
+
+void VisitFileDialog(HWND owner, std::string name, std::shared_ptr<FileDialogVisit> visit, DWORD deadline)
+{
+    HWND dialog = FindMessageBox(owner);
+    HWND field = dialog ? FileNameFieldOf(dialog) : nullptr;
+    if (dialog && (field || name.empty())) {
+        visit->seen = true;
+        visit->title = WindowText(dialog);
+        if (name.empty()) {
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        } else {
+            SetWindowTextA(field, name.c_str());
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }
+        return;
+    }
+    if (static_cast<LONG>(GetTickCount() - deadline) >= 0) {
+        if (dialog) {
+            // A dialog without the field is not left open: the test would hang in it.
+            visit->seen = true;
+            visit->title = WindowText(dialog);
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        }
+        return;
+    }
+    ScheduleOnce(20, [=] { VisitFileDialog(owner, name, visit, deadline); });
+}
+
+}  // namespace
+
+std::shared_ptr<FileDialogVisit> AnswerFileDialog(HWND owner, const std::string& name, DWORD timeoutMs)
+{
+    auto visit = std::make_shared<FileDialogVisit>();
+    const DWORD deadline = GetTickCount() + timeoutMs;
+    ScheduleOnce(20, [=] { VisitFileDialog(owner, name, visit, deadline); });
+    return visit;
 }
 
 std::optional<std::vector<uint8_t>> ReadSetting(const char* name)
@@ -305,6 +657,41 @@ bool FileExists(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool MakeZeroFile(const std::string& path, int64_t size)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD returned = 0;
+    // Not every file system keeps sparse files; the size is what counts.
+    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    const bool ok = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    return ok;
+}
+
+std::vector<std::string> FolderNames(const std::string& path)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = entry.cFileName;
+            if (name != "." && name != "..") {
+                names.push_back(name);
+            }
+        } while (FindNextFileA(find, &entry));
+        FindClose(find);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -356,6 +743,76 @@ std::vector<uint8_t> PatternBytes(size_t size, uint32_t seed)
         byte = static_cast<uint8_t>(state >> 23);
     }
     return bytes;
+}
+
+namespace {
+
+void AddWord(std::vector<WORD>& words, WORD word)
+{
+    words.push_back(word);
+}
+
+void AddDword(std::vector<WORD>& words, DWORD value)
+{
+    words.push_back(LOWORD(value));
+    words.push_back(HIWORD(value));
+}
+
+void AddWideText(std::vector<WORD>& words, const wchar_t* text)
+{
+    do {
+        words.push_back(static_cast<WORD>(*text));
+    } while (*text++);
+}
+
+// The count of controls is the template's fifth word.
+constexpr size_t kItemCountWord = 4;
+
+}  // namespace
+
+DialogTemplate::DialogTemplate(const wchar_t* title, short width, short height)
+{
+    AddDword(words_, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_SETFONT);
+    AddDword(words_, 0);
+    AddWord(words_, 0);  // controls, counted as they are added
+    AddWord(words_, 50);
+    AddWord(words_, 50);
+    AddWord(words_, static_cast<WORD>(width));
+    AddWord(words_, static_cast<WORD>(height));
+    AddWord(words_, 0);  // no menu
+    AddWord(words_, 0);  // the standard dialog class
+    AddWideText(words_, title);
+    AddWord(words_, 8);
+    AddWideText(words_, L"MS Shell Dlg");
+}
+
+void DialogTemplate::AddControl(WORD windowClass, int id, DWORD style, short x, short y, short width, short height)
+{
+    if (words_.size() % 2) {
+        words_.push_back(0);  // every control starts on a DWORD boundary
+    }
+    AddDword(words_, style | WS_CHILD | WS_VISIBLE);
+    AddDword(words_, 0);
+    AddWord(words_, static_cast<WORD>(x));
+    AddWord(words_, static_cast<WORD>(y));
+    AddWord(words_, static_cast<WORD>(width));
+    AddWord(words_, static_cast<WORD>(height));
+    AddWord(words_, static_cast<WORD>(id));
+    AddWord(words_, 0xFFFF);
+    AddWord(words_, windowClass);
+    AddWideText(words_, L"");
+    AddWord(words_, 0);  // no creation data
+    ++words_[kItemCountWord];
+}
+
+HWND DialogTemplate::CreateModeless(DLGPROC proc, HWND owner, LPARAM param) const
+{
+    std::vector<WORD> words = words_;
+    if (words.size() % 2) {
+        words.push_back(0);
+    }
+    return CreateDialogIndirectParamA(gAppInstance, reinterpret_cast<LPCDLGTEMPLATEA>(words.data()), owner, proc,
+                                      param);
 }
 
 void DestroyWindowsOfThisThread()

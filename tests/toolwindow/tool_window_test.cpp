@@ -1,0 +1,386 @@
+// What every tool window shares, on the real File Splitter window: the busy flag, the Cancel
+// request, the refusal to close while busy, the dialog keys, the start step's failure path,
+// and that a closed window is gone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "resources/resource.h"
+#include "settings/settings.h"
+#include "splitter/split_plan.h"
+#include "splitter/splitter.h"
+#include "support/test_support.h"
+#include "toolwindow/tool_window.h"
+
+using namespace testsupport;
+
+namespace {
+
+// The splitter's enable set, in the order it is switched.
+constexpr int kSplitterInputs[] = {1001, 100, 101, 110, 111, 200, 201, 300, 310, 311, 312};
+constexpr int kMegabyte = 1048576;
+
+bool AcceptsDrops(HWND window)
+{
+    return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
+}
+
+LONG_PTR BusyFlag(HWND window)
+{
+    return GetWindowLongPtrA(window, GWLP_USERDATA);
+}
+
+// Every control of the enable set in the given state; the names of those that are not.
+std::string InputsNotIn(HWND window, bool enabled)
+{
+    std::string wrong;
+    for (int id : kSplitterInputs) {
+        if ((IsWindowEnabled(GetDlgItem(window, id)) != FALSE) != enabled) {
+            wrong += std::to_string(id) + " ";
+        }
+    }
+    return wrong;
+}
+
+void ExpectIdle(HWND window)
+{
+    EXPECT_EQ(WindowText(window), "File Splitter");
+    EXPECT_EQ(BusyFlag(window), 0);
+    EXPECT_EQ(InputsNotIn(window, true), "") << "controls of the enable set still disabled";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, IDC_TOOL_CANCEL)));
+    EXPECT_TRUE(AcceptsDrops(window));
+}
+
+class ToolWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeleteSettingsKey();
+        input_ = dir_.File("input.bin");
+        ASSERT_TRUE(WriteBytes(input_, PatternBytes(3 * kMegabyte)));
+        window_ = CreateSplitterWindow(nullptr);
+        ASSERT_NE(window_, nullptr);
+        SetItemText(window_, IDC_SPLIT_SIZE, "1");
+        SelectComboItem(window_, IDC_SPLIT_UNITS, SplitUnitMB);
+        SetItemText(window_, IDC_FILE_FIRST, input_);
+    }
+    void TearDown() override { DeleteSettingsKey(); }
+
+    // Presses Ok and waits until the worker is held at the gate, before its first part.
+    void StartHeld(CopyBufferGate& gate)
+    {
+        ClickButton(window_, IDC_TOOL_OK);
+        ASSERT_TRUE(gate.PumpUntilWaiting(1));
+    }
+
+    std::string Part(int number) const
+    {
+        char suffix[8];
+        wsprintfA(suffix, ".%03d", number);
+        return input_ + suffix;
+    }
+
+    TempDir dir_;
+    std::string input_;
+    HWND window_ = nullptr;
+};
+
+TEST_F(ToolWindow, BusyWindowDisablesItsInputsRefusesDropsAndKeepsTheSpinEnabled)
+{
+    WorkerWatch watch;
+    CopyBufferGate gate;
+    ASSERT_TRUE(AcceptsDrops(window_));
+    StartHeld(gate);
+
+    EXPECT_EQ(BusyFlag(window_), 1);
+    EXPECT_EQ(WindowText(window_), "Splitting File...");
+    EXPECT_EQ(InputsNotIn(window_, false), "") << "controls of the enable set still enabled";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window_, IDC_SPLIT_SPIN))) << "the up-down control stays enabled";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window_, IDC_TOOL_CANCEL)));
+    EXPECT_FALSE(AcceptsDrops(window_));
+
+    gate.Open();
+    ASSERT_TRUE(watch.PumpUntilAllEnded());
+    ExpectIdle(window_);
+    EXPECT_EQ(FileSize(Part(3)), kMegabyte) << "the split ran to its end";
+}
+
+TEST_F(ToolWindow, CancelWhileBusyOnlyDisablesCancelAndTheRunStopsAtTheWorkersNextTest)
+{
+    WorkerWatch watch;
+    CopyBufferGate gate;
+    StartHeld(gate);
+
+    ClickButton(window_, IDC_TOOL_CANCEL);
+    PumpFor(50);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window_, IDC_TOOL_CANCEL)));
+    EXPECT_TRUE(IsWindow(window_)) << "Cancel while busy does not close";
+    EXPECT_EQ(BusyFlag(window_), 1);
+    EXPECT_EQ(WindowText(window_), "Splitting File...");
+    EXPECT_EQ(InputsNotIn(window_, false), "");
+
+    gate.Open();
+    std::vector<SeenBox> boxes;
+    ASSERT_TRUE(AnswerBoxesUntil(window_, [&] { return watch.AllEnded(); }, &boxes));
+    EXPECT_TRUE(boxes.empty()) << "a stop shows no message: " << boxes.front().text;
+    ExpectIdle(window_);
+    // The worker's next test was before the first chunk of part 1.
+    EXPECT_EQ(FileSize(Part(1)), 0);
+    EXPECT_FALSE(FileExists(Part(2)));
+}
+
+TEST_F(ToolWindow, CloseWhileBusyIsIgnoredWithoutAMessage)
+{
+    WorkerWatch watch;
+    CopyBufferGate gate;
+    StartHeld(gate);
+
+    SendMessageA(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    SendMessageA(window_, WM_CLOSE, 0, 0);
+    PumpFor(50);
+    EXPECT_TRUE(IsWindow(window_));
+    EXPECT_EQ(FindMessageBox(window_), nullptr);
+    EXPECT_FALSE(ReadSetting(kSplitterPosValue).has_value()) << "nothing saved";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window_, IDC_TOOL_CANCEL))) << "no Cancel request either";
+
+    gate.Open();
+    ASSERT_TRUE(watch.PumpUntilAllEnded());
+    ExpectIdle(window_);
+    EXPECT_EQ(FileSize(Part(3)), kMegabyte);
+}
+
+TEST_F(ToolWindow, CancelWhileIdleClosesTheWindowAndSavesItsPosition)
+{
+    SetWindowPos(window_, nullptr, 123, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ClickButton(window_, IDC_TOOL_CANCEL);
+    EXPECT_FALSE(IsWindow(window_)) << "a closed tool window is destroyed";
+    EXPECT_EQ(ReadSetting(kSplitterPosValue), PositionBytes(123, 77));
+}
+
+TEST_F(ToolWindow, EscapeDoesNothingAndEnterStartsAsOk)
+{
+    WorkerWatch watch;
+    FocusControl(window_, IDC_FILE_FIRST);
+    ASSERT_EVENTUALLY(GetFocus() == GetDlgItem(window_, IDC_FILE_FIRST));
+
+    PressKey(VK_ESCAPE);
+    PumpFor(100);
+    EXPECT_TRUE(IsWindow(window_));
+    EXPECT_EQ(watch.started(), 0u);
+    EXPECT_FALSE(ReadSetting(kSplitterPosValue).has_value()) << "Esc did not close the window";
+
+    PressKey(VK_RETURN);
+    ASSERT_EVENTUALLY(watch.started() == 1);
+    ASSERT_TRUE(watch.PumpUntilAllEnded());
+    EXPECT_EQ(FileSize(Part(3)), kMegabyte);
+    ExpectIdle(window_);
+}
+
+HANDLE WINAPI NoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD)
+{
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+TEST_F(ToolWindow, FailedThreadStartShowsLowResourceAndLeavesTheWindowIdle)
+{
+    const ThreadStarter realStart = gStartThread;
+    gStartThread = NoThread;
+    std::string titleWithBox;
+    auto visit = AnswerNextMessageBox(window_, IDOK, [&](HWND) { titleWithBox = WindowText(window_); });
+    ClickButton(window_, IDC_TOOL_OK);
+    gStartThread = realStart;
+
+    ASSERT_TRUE(visit->seen);
+    EXPECT_EQ(visit->box.text, "Low Resource");
+    EXPECT_EQ(visit->box.caption, "Error") << "no caption of its own";
+    EXPECT_TRUE(visit->box.errorIcon);
+    EXPECT_FALSE(visit->box.retryCancel);
+    EXPECT_EQ(titleWithBox, "Splitting File...") << "the box comes first, then the idle title";
+    ExpectIdle(window_);
+    EXPECT_FALSE(FileExists(Part(1)));
+
+    // Idle exactly as before: the next Ok splits.
+    WorkerWatch watch;
+    ClickButton(window_, IDC_TOOL_OK);
+    ASSERT_TRUE(watch.PumpUntilAllEnded());
+    EXPECT_EQ(FileSize(Part(3)), kMegabyte);
+}
+
+TEST_F(ToolWindow, OpeningAndClosingManyTimesLeavesNoWindowBehind)
+{
+    DestroyWindow(window_);
+    // The first window of a kind may leave helpers of the platform's own; count after it.
+    HWND first = CreateSplitterWindow(nullptr);
+    ASSERT_NE(first, nullptr);
+    ClickButton(first, IDC_TOOL_CANCEL);
+    PumpFor(0);
+    const int before = CountWindowsOfThisThread();
+
+    for (int round = 0; round < 30; ++round) {
+        HWND window = CreateSplitterWindow(nullptr);
+        ASSERT_NE(window, nullptr);
+        if (round % 3 == 0) {
+            ClickButton(window, IDC_TOOL_CANCEL);
+        } else if (round % 3 == 1) {
+            SendMessageA(window, WM_CLOSE, 0, 0);
+        } else {
+            SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        PumpFor(0);
+        ASSERT_FALSE(IsWindow(window)) << "round " << round;
+    }
+    EXPECT_EQ(CountWindowsOfThisThread(), before);
+}
+
+// A plain dialog with two file-name fields, as the comparer has them; it logs what reaches it.
+struct FieldsLog {
+    int windowDrops = 0;
+    std::vector<int> changedFields;
+};
+FieldsLog gFieldsLog;
+
+INT_PTR CALLBACK FieldsDlgProc(HWND, UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return TRUE;
+    case WM_DROPFILES:
+        ++gFieldsLog.windowDrops;
+        DragFinish(reinterpret_cast<HDROP>(wParam));
+        return TRUE;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == EN_CHANGE) {
+            gFieldsLog.changedFields.push_back(LOWORD(wParam));
+        }
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+class FileNameFields : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gFieldsLog = {};
+        DialogTemplate dialog(L"Fields", 200, 60);
+        dialog.AddControl(DialogTemplate::kEdit, 100, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 2, 2, 150, 12);
+        dialog.AddControl(DialogTemplate::kEdit, 101, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 2, 16, 150, 12);
+        dialog.AddControl(DialogTemplate::kButton, 1001, WS_TABSTOP | BS_DEFPUSHBUTTON, 2, 32, 50, 14);
+        window_ = dialog.CreateModeless(FieldsDlgProc);
+        ASSERT_NE(window_, nullptr);
+        first_ = GetDlgItem(window_, 100);
+        second_ = GetDlgItem(window_, 101);
+        InstallFileNameEditProc(window_, 100);
+        InstallFileNameEditProc(window_, 101);
+        AcceptComparerDrops(window_, TRUE);
+    }
+
+    // Drops the names on the control; answers whether the drop was released there.
+    bool DropOn(HWND control, const std::vector<std::string>& names)
+    {
+        HGLOBAL drop = MakeDrop(names);
+        EXPECT_EQ(SendMessageA(control, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0), 0);
+        return DropReleased(drop);
+    }
+
+    HWND window_ = nullptr;
+    HWND first_ = nullptr;
+    HWND second_ = nullptr;
+};
+
+TEST_F(FileNameFields, DropOnAFieldFillsThatFieldAloneWithTheFirstName)
+{
+    SetItemText(window_, 100, "one");
+    SetItemText(window_, 101, "two");
+    gFieldsLog = {};
+
+    // Where the shell delivers it: to the field itself, which accepts drops of its own.
+    EXPECT_EQ(DropFilesOn(second_, {"C:\\a\\first.bin", "C:\\b\\second.bin", "C:\\c\\third.bin"}), second_);
+    EXPECT_EQ(ItemText(window_, 101), "C:\\a\\first.bin");
+    EXPECT_EQ(ItemText(window_, 100), "one");
+    EXPECT_EQ(gFieldsLog.windowDrops, 0);
+    EXPECT_EQ(gFieldsLog.changedFields, std::vector<int>{101}) << "the field tells its window, as typing does";
+
+    EXPECT_TRUE(DropOn(first_, {"C:\\x.001"}));
+    EXPECT_EQ(ItemText(window_, 100), "C:\\x.001");
+    EXPECT_EQ(ItemText(window_, 101), "C:\\a\\first.bin");
+}
+
+TEST_F(FileNameFields, NameThatDoesNotFitTheBufferIsIgnored)
+{
+    const std::string folder = "C:\\";
+    struct Row {
+        size_t length;
+        bool taken;
+    };
+    const Row rows[] = {
+        {kNameBufferSize - 1, true},  // the longest that fits with its terminator
+        {kNameBufferSize, false},
+        {kNameBufferSize + 200, false},
+    };
+    for (const Row& row : rows) {
+        SetItemText(window_, 101, "before");
+        const std::string name = folder + std::string(row.length - folder.size(), 'n');
+        EXPECT_TRUE(DropOn(second_, {name})) << "every drop is released, length " << row.length;
+        EXPECT_EQ(ItemText(window_, 101), row.taken ? name : "before") << "length " << row.length;
+    }
+    SetItemText(window_, 101, "before");
+    EXPECT_TRUE(DropOn(second_, {}));
+    EXPECT_EQ(ItemText(window_, 101), "before") << "a drop with no name";
+}
+
+TEST_F(FileNameFields, FieldsStillWorkAsEditsForEverythingElse)
+{
+    SetItemText(window_, 100, "abc");
+    SendMessageA(first_, EM_SETSEL, 3, 3);
+    SendMessageA(first_, WM_CHAR, 'd', 1);
+    EXPECT_EQ(ItemText(window_, 100), "abcd");
+    EXPECT_EQ(SendMessageA(first_, WM_GETTEXTLENGTH, 0, 0), 4);
+    EXPECT_EQ(SendMessageA(first_, EM_GETLIMITTEXT, 0, 0), SendMessageA(second_, EM_GETLIMITTEXT, 0, 0));
+
+    // A second window with the same fields: the procedure they replace is the same edit one.
+    HWND other = nullptr;
+    {
+        DialogTemplate dialog(L"Fields", 200, 60);
+        dialog.AddControl(DialogTemplate::kEdit, 100, WS_BORDER | ES_AUTOHSCROLL, 2, 2, 150, 12);
+        dialog.AddControl(DialogTemplate::kEdit, 101, WS_BORDER | ES_AUTOHSCROLL, 2, 16, 150, 12);
+        other = dialog.CreateModeless(FieldsDlgProc);
+    }
+    ASSERT_NE(other, nullptr);
+    InstallFileNameEditProc(other, 100);
+    InstallFileNameEditProc(other, 101);
+    AcceptComparerDrops(other, TRUE);
+    EXPECT_TRUE(DropOn(GetDlgItem(other, 100), {"C:\\other.bin"}));
+    EXPECT_EQ(ItemText(other, 100), "C:\\other.bin");
+    SendMessageA(GetDlgItem(other, 100), WM_CHAR, 'x', 1);
+    EXPECT_EQ(ItemText(other, 100).size(), std::string("C:\\other.bin").size() + 1);
+}
+
+TEST_F(FileNameFields, DropsSwitchedOffAndOnTogetherForBothFieldsAndTheWindow)
+{
+    EXPECT_TRUE(AcceptsDrops(first_));
+    EXPECT_TRUE(AcceptsDrops(second_));
+    EXPECT_TRUE(AcceptsDrops(window_));
+
+    AcceptComparerDrops(window_, FALSE);
+    EXPECT_FALSE(AcceptsDrops(first_));
+    EXPECT_FALSE(AcceptsDrops(second_));
+    EXPECT_FALSE(AcceptsDrops(window_));
+    SetItemText(window_, 100, "kept");
+    EXPECT_EQ(DropFilesOn(first_, {"C:\\dropped.bin"}), nullptr) << "nothing in the window takes a drop";
+    EXPECT_EQ(ItemText(window_, 100), "kept");
+
+    AcceptComparerDrops(window_, TRUE);
+    EXPECT_TRUE(AcceptsDrops(first_));
+    EXPECT_TRUE(AcceptsDrops(second_));
+    EXPECT_TRUE(AcceptsDrops(window_));
+    // A drop beside the fields goes to the window.
+    EXPECT_EQ(DropFilesOn(GetDlgItem(window_, 1001), {"C:\\dropped.bin"}), window_);
+    EXPECT_EQ(gFieldsLog.windowDrops, 1);
+    EXPECT_EQ(ItemText(window_, 100), "kept");
+}
+
+}  // namespace
