@@ -1,0 +1,602 @@
+// The split worker on real files: the parts it writes, the titles it shows, every box it can
+// show and what it leaves on disk after each way of ending.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "resources/resource.h"
+#include "settings/settings.h"
+#include "splitter/split_plan.h"
+#include "splitter/splitter.h"
+#include "support/test_support.h"
+#include "toolwindow/tool_window.h"
+
+using namespace testsupport;
+
+namespace {
+
+constexpr int64_t kKilobyte = 1024;
+constexpr int64_t kMegabyte = 1048576;
+
+// Part names as the user sees them, written out here on their own.
+std::string PartName(const std::string& base, PartStyle style, int64_t number)
+{
+    char suffix[32];
+    switch (style) {
+    case PartStyleThreeDigit:
+        wsprintfA(suffix, ".%03d", static_cast<int>(number));
+        break;
+    case PartStyleFourDigit:
+        wsprintfA(suffix, ".%04d", static_cast<int>(number));
+        break;
+    default:
+        wsprintfA(suffix, ".%d", static_cast<int>(number));
+        break;
+    }
+    return base + suffix;
+}
+
+std::string BaseName(const std::string& path)
+{
+    return path.substr(path.find_last_of('\\') + 1);
+}
+
+std::vector<std::string> ProgressTitles(int64_t parts)
+{
+    std::vector<std::string> titles = {"Splitting File..."};
+    for (int64_t part = 1; part <= parts; ++part) {
+        titles.push_back("Splitting File...Part " + std::to_string(part) + "/" + std::to_string(parts));
+    }
+    titles.push_back("File Splitter");
+    return titles;
+}
+
+// The test's own join: the parts in order until one is missing.
+std::vector<uint8_t> JoinParts(const std::string& base, PartStyle style, int64_t* count)
+{
+    std::vector<uint8_t> joined;
+    *count = 0;
+    for (int64_t number = 1; FileExists(PartName(base, style, number)); ++number) {
+        const std::vector<uint8_t> part = ReadBytes(PartName(base, style, number));
+        joined.insert(joined.end(), part.begin(), part.end());
+        ++*count;
+    }
+    return joined;
+}
+
+std::string Describe(const std::vector<SeenBox>& boxes)
+{
+    std::string text;
+    for (const SeenBox& box : boxes) {
+        text += "[" + box.caption + ": " + box.text + "] ";
+    }
+    return text;
+}
+
+class SplitWorker : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeleteSettingsKey();
+        window_ = CreateSplitterWindow(nullptr);
+        ASSERT_NE(window_, nullptr);
+        titles_ = std::make_unique<WindowTextLog>(window_);
+    }
+    void TearDown() override
+    {
+        ASSERT_TRUE(watch_.PumpUntilAllEnded());
+        titles_.reset();
+        DeleteSettingsKey();
+    }
+
+    std::string MakeInput(const std::string& name, size_t size, uint32_t seed = 7)
+    {
+        const std::string path = dir_.File(name);
+        EXPECT_TRUE(WriteBytes(path, PatternBytes(size, seed))) << path;
+        return path;
+    }
+
+    void Fill(const std::string& input, const std::string& output, const char* number, SplitUnit unit,
+              PartStyle style)
+    {
+        SetItemText(window_, IDC_FILE_FIRST, input);
+        SetItemText(window_, IDC_FILE_SECOND, output);
+        SetItemText(window_, IDC_SPLIT_SIZE, number);
+        SelectComboItem(window_, IDC_SPLIT_UNITS, unit);
+        SelectComboItem(window_, IDC_SPLIT_EXTENSION, style);
+    }
+
+    // Presses Ok and runs until the worker has ended, answering its boxes in turn.
+    std::vector<SeenBox> Run(const std::vector<int>& answers = {},
+                             const std::function<void(size_t)>& between = nullptr)
+    {
+        titles_->Clear();
+        const size_t before = watch_.started();
+        ClickButton(window_, IDC_TOOL_OK);
+        EXPECT_EQ(watch_.started(), before + 1) << "Ok started a worker";
+        std::vector<SeenBox> boxes;
+        EXPECT_TRUE(AnswerBoxesUntil(window_, [&] { return watch_.AllEnded(); }, &boxes, answers, between,
+                                     60000));
+        return boxes;
+    }
+
+    void ExpectIdle()
+    {
+        EXPECT_EQ(WindowText(window_), "File Splitter");
+        EXPECT_EQ(GetWindowLongPtrA(window_, GWLP_USERDATA), 0);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window_, IDC_TOOL_OK)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window_, IDC_TOOL_CANCEL)));
+        EXPECT_TRUE(GetWindowLongA(window_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    }
+
+    // A single error box with a fixed text and the default caption.
+    static void ExpectOneErrorBox(const std::vector<SeenBox>& boxes, const std::string& text,
+                                  const std::string& caption = "Error")
+    {
+        ASSERT_EQ(boxes.size(), 1u) << Describe(boxes);
+        EXPECT_EQ(boxes[0].text, text);
+        EXPECT_EQ(boxes[0].caption, caption);
+        EXPECT_TRUE(boxes[0].errorIcon);
+        EXPECT_FALSE(boxes[0].retryCancel);
+        EXPECT_TRUE(boxes[0].ownerDisabled) << "the box is modal to the window";
+    }
+
+    WorkerWatch watch_;
+    TempDir dir_;
+    HWND window_ = nullptr;
+    std::unique_ptr<WindowTextLog> titles_;
+};
+
+TEST_F(SplitWorker, WritesNamedPartsOfTheSplitSizeWithOneTitlePerPart)
+{
+    struct Row {
+        const char* what;
+        size_t size;
+        const char* number;
+        SplitUnit unit;
+        PartStyle style;
+        bool besideInput;  // else the parts go to another folder under another name
+        std::vector<int64_t> parts;
+    };
+    const Row rows[] = {
+        {"three whole parts", 3 * kMegabyte, "1", SplitUnitMB, PartStyleThreeDigit, true,
+         {kMegabyte, kMegabyte, kMegabyte}},
+        {"one byte more", 3 * kMegabyte + 1, "1", SplitUnitMB, PartStyleThreeDigit, true,
+         {kMegabyte, kMegabyte, kMegabyte, 1}},
+        {"smaller than a part", 100, "1", SplitUnitMB, PartStyleThreeDigit, true, {100}},
+        {"empty input", 0, "1", SplitUnitMB, PartStyleThreeDigit, true, {}},
+        {"numbered past nine", 10 * kKilobyte, "1", SplitUnitKB, PartStyleNumbered, false,
+         std::vector<int64_t>(10, kKilobyte)},
+        {"four digits", 5000, "2", SplitUnitKB, PartStyleFourDigit, false, {2048, 2048, 904}},
+        {"parts a byte longer than a chunk", 200000, "65537", SplitUnitByte, PartStyleThreeDigit, false,
+         {65537, 65537, 65537, 3389}},
+        {"parts of exactly one chunk", 2 * 65536 + 5, "64", SplitUnitKB, PartStyleNumbered, true,
+         {65536, 65536, 5}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempDir folder;
+        const std::string input = folder.File("movie.avi");
+        const std::vector<uint8_t> content = PatternBytes(row.size, 3);
+        ASSERT_TRUE(WriteBytes(input, content));
+        std::string base = input;
+        if (!row.besideInput) {
+            ASSERT_TRUE(CreateDirectoryA(folder.File("out").c_str(), nullptr));
+            base = folder.File("out\\piece");
+        }
+        Fill(input, row.besideInput ? "" : base, row.number, row.unit, row.style);
+
+        const std::vector<SeenBox> boxes = Run();
+        EXPECT_TRUE(boxes.empty()) << Describe(boxes);
+        EXPECT_EQ(titles_->texts(), ProgressTitles(static_cast<int64_t>(row.parts.size())));
+        ExpectIdle();
+
+        std::vector<std::string> expected;
+        size_t offset = 0;
+        for (size_t i = 0; i < row.parts.size(); ++i) {
+            const std::string name = PartName(base, row.style, static_cast<int64_t>(i + 1));
+            expected.push_back(BaseName(name));
+            const std::vector<uint8_t> part = ReadBytes(name);
+            ASSERT_EQ(static_cast<int64_t>(part.size()), row.parts[i]) << name;
+            EXPECT_TRUE(std::equal(part.begin(), part.end(), content.begin() + static_cast<ptrdiff_t>(offset)))
+                << name << " holds the wrong slice";
+            offset += part.size();
+        }
+        std::sort(expected.begin(), expected.end());
+        const std::string partsFolder = base.substr(0, base.find_last_of('\\'));
+        std::vector<std::string> names = FolderNames(partsFolder);
+        if (row.besideInput) {
+            expected.push_back("movie.avi");
+            std::sort(expected.begin(), expected.end());
+        }
+        EXPECT_EQ(names, expected) << "exactly the parts, nothing else";
+        EXPECT_EQ(ReadBytes(input), content) << "the input is only read";
+    }
+}
+
+TEST_F(SplitWorker, JoinedPartsGiveTheInputBack)
+{
+    struct Row {
+        size_t size;
+        const char* number;
+        SplitUnit unit;
+        PartStyle style;
+        int64_t parts;
+    };
+    const Row rows[] = {
+        {1, "1", SplitUnitByte, PartStyleThreeDigit, 1},
+        {7, "2", SplitUnitByte, PartStyleNumbered, 4},
+        {65535, "64", SplitUnitKB, PartStyleFourDigit, 1},
+        {65536, "64", SplitUnitKB, PartStyleThreeDigit, 1},
+        {65537, "64", SplitUnitKB, PartStyleNumbered, 2},
+        {65537, "1000", SplitUnitByte, PartStyleThreeDigit, 66},
+        {1048575, "100000", SplitUnitByte, PartStyleFourDigit, 11},
+        {1048577, "1", SplitUnitMB, PartStyleNumbered, 2},
+        {2 * kMegabyte + 12345, "700", SplitUnitKB, PartStyleThreeDigit, 3},
+        {3 * kMegabyte, "4096", SplitUnitMB, PartStyleFourDigit, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.size) + " bytes in parts of " + row.number + " unit " +
+                     std::to_string(row.unit) + " style " + std::to_string(row.style));
+        TempDir folder;
+        const std::string input = folder.File("data.bin");
+        const std::vector<uint8_t> content = PatternBytes(row.size, static_cast<uint32_t>(row.size));
+        ASSERT_TRUE(WriteBytes(input, content));
+        Fill(input, "", row.number, row.unit, row.style);
+        const std::vector<SeenBox> boxes = Run();
+        EXPECT_TRUE(boxes.empty()) << Describe(boxes);
+
+        int64_t count = 0;
+        const std::vector<uint8_t> joined = JoinParts(input, row.style, &count);
+        EXPECT_EQ(count, row.parts);
+        EXPECT_TRUE(joined == content) << "the joined parts differ from the input";
+    }
+}
+
+TEST_F(SplitWorker, ExistingPartAsksRetryAsOftenAsWantedAndGoesOnOnceItIsGone)
+{
+    const std::string input = MakeInput("input.bin", 3 * kMegabyte);
+    const std::string second = input + ".002";
+    ASSERT_TRUE(WriteBytes(second, {'o', 'l', 'd'}));
+    Fill(input, "", "1", SplitUnitMB, PartStyleThreeDigit);
+
+    std::vector<std::string> titlesAtBoxes;
+    const std::vector<SeenBox> boxes = Run({IDRETRY, IDRETRY}, [&](size_t index) {
+        titlesAtBoxes.push_back(WindowText(window_));
+        EXPECT_EQ(FileSize(input + ".001"), kMegabyte) << "the first part is done before the box";
+        if (index == 1) {
+            DeleteFileA(second.c_str());
+        }
+    });
+    ASSERT_EQ(boxes.size(), 2u) << Describe(boxes);
+    for (const SeenBox& box : boxes) {
+        EXPECT_EQ(box.caption, "Unable To Create File");
+        EXPECT_EQ(box.text, second);
+        EXPECT_TRUE(box.retryCancel);
+        EXPECT_TRUE(box.errorIcon);
+        EXPECT_TRUE(box.ownerDisabled);
+    }
+    EXPECT_EQ(titlesAtBoxes, std::vector<std::string>(2, "Splitting File...Part 2/3"));
+    EXPECT_EQ(titles_->texts(), ProgressTitles(3)) << "a retry sets no title of its own";
+    int64_t count = 0;
+    EXPECT_TRUE(JoinParts(input, PartStyleThreeDigit, &count) == ReadBytes(input));
+    EXPECT_EQ(count, 3);
+    ExpectIdle();
+}
+
+TEST_F(SplitWorker, ExistingPartCancelledEndsWithTheEarlierPartsKept)
+{
+    const std::string input = MakeInput("input.bin", 3 * kMegabyte);
+    ASSERT_TRUE(WriteBytes(input + ".002", {'o', 'l', 'd'}));
+    Fill(input, "", "1", SplitUnitMB, PartStyleThreeDigit);
+
+    const std::vector<SeenBox> boxes = Run({IDCANCEL});
+    ASSERT_EQ(boxes.size(), 1u) << Describe(boxes);
+    EXPECT_TRUE(boxes[0].retryCancel);
+    EXPECT_EQ(FileSize(input + ".001"), kMegabyte);
+    EXPECT_EQ(ReadBytes(input + ".002"), (std::vector<uint8_t>{'o', 'l', 'd'})) << "never overwritten";
+    EXPECT_FALSE(FileExists(input + ".003"));
+    const std::vector<std::string> titles = {"Splitting File...", "Splitting File...Part 1/3",
+                                             "Splitting File...Part 2/3", "File Splitter"};
+    EXPECT_EQ(titles_->texts(), titles);
+    ExpectIdle();
+}
+
+TEST_F(SplitWorker, CancelSeenAtThePartsFirstTestLeavesItEmptyAndCreatesNoFurtherPart)
+{
+    const std::string input = MakeInput("input.bin", 3 * kMegabyte);
+    Fill(input, "", "1", SplitUnitMB, PartStyleThreeDigit);
+    // The user presses Cancel while the worker names part 2.
+    titles_->onText = [&](const std::string& text) {
+        if (text == "Splitting File...Part 2/3") {
+            ClickButton(window_, IDC_TOOL_CANCEL);
+        }
+    };
+    const std::vector<SeenBox> boxes = Run();
+    EXPECT_TRUE(boxes.empty()) << Describe(boxes);
+    EXPECT_EQ(FileSize(input + ".001"), kMegabyte);
+    EXPECT_EQ(FileSize(input + ".002"), 0);
+    EXPECT_FALSE(FileExists(input + ".003"));
+    const std::vector<std::string> titles = {"Splitting File...", "Splitting File...Part 1/3",
+                                             "Splitting File...Part 2/3", "File Splitter"};
+    EXPECT_EQ(titles_->texts(), titles);
+    ExpectIdle();
+}
+
+// Presses Cancel, as the user does, once the first part has bytes in it.
+struct CancelWhenWritten {
+    HWND window;
+    std::string part;
+    volatile LONG pressed;
+};
+
+DWORD WINAPI PressCancelWhenWritten(LPVOID parameter)
+{
+    auto* job = static_cast<CancelWhenWritten*>(parameter);
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 10000) {
+        if (FileSize(job->part) > 0) {
+            PostMessageA(job->window, WM_COMMAND, MAKEWPARAM(IDC_TOOL_CANCEL, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(job->window, IDC_TOOL_CANCEL)));
+            InterlockedExchange(&job->pressed, 1);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+TEST_F(SplitWorker, CancelDuringAPartClosesItWithWhatItHasAndCreatesNoFurtherPart)
+{
+    // Parts large enough that the request lands while the first is being written.
+    const int64_t partSize = 16 * kMegabyte;
+    const std::string input = dir_.File("large.bin");
+    ASSERT_TRUE(MakeZeroFile(input, 4 * partSize));
+    Fill(input, "", "16", SplitUnitMB, PartStyleThreeDigit);
+    CancelWhenWritten job = {window_, input + ".001", 0};
+    HANDLE presser = CreateThread(nullptr, 0, PressCancelWhenWritten, &job, 0, nullptr);
+    ASSERT_NE(presser, nullptr);
+
+    const std::vector<SeenBox> boxes = Run();
+    WaitForSingleObject(presser, 10000);
+    CloseHandle(presser);
+    ASSERT_EQ(job.pressed, 1);
+    EXPECT_TRUE(boxes.empty()) << "a stop shows no message: " << Describe(boxes);
+
+    // Every part before the stopped one is whole, the stopped one is short, none follows.
+    int64_t last = 0;
+    while (FileExists(PartName(input, PartStyleThreeDigit, last + 1))) {
+        ++last;
+    }
+    ASSERT_GE(last, 1);
+    for (int64_t part = 1; part < last; ++part) {
+        EXPECT_EQ(FileSize(PartName(input, PartStyleThreeDigit, part)), partSize) << "part " << part;
+    }
+    const int64_t stopped = FileSize(PartName(input, PartStyleThreeDigit, last));
+    EXPECT_LT(stopped, partSize) << "the split ran through part " << last;
+    EXPECT_EQ(stopped % 65536, 0) << "a part stops between whole chunks";
+    EXPECT_LT(last, 4);
+    EXPECT_EQ(titles_->texts().back(), "File Splitter");
+    EXPECT_EQ(titles_->texts()[titles_->texts().size() - 2],
+              "Splitting File...Part " + std::to_string(last) + "/4");
+    ExpectIdle();
+}
+
+TEST_F(SplitWorker, RefusedSplitSizesCreateNothing)
+{
+    const std::string input = MakeInput("input.bin", 100);
+    struct Row {
+        const char* number;
+        SplitUnit unit;
+    };
+    const Row rows[] = {
+        {"0", SplitUnitMB}, {"", SplitUnitMB}, {"abc", SplitUnitKB}, {"3000000000", SplitUnitByte},
+        {"2147483648", SplitUnitByte}, {"4294967295", SplitUnitMB},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("split size '") + row.number + "'");
+        Fill(input, "", row.number, row.unit, PartStyleThreeDigit);
+        ExpectOneErrorBox(Run(), "Check Split Size!");
+        EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"input.bin"});
+        EXPECT_EQ(titles_->texts(), ProgressTitles(0));
+        ExpectIdle();
+    }
+}
+
+TEST_F(SplitWorker, LargestAcceptedSplitSizesGiveOnePart)
+{
+    const std::string input = MakeInput("input.bin", 100);
+    struct Row {
+        const char* number;
+        SplitUnit unit;
+    };
+    const Row rows[] = {{"2147483647", SplitUnitByte}, {"4096", SplitUnitMB}, {"2147483647", SplitUnitMB}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("split size ") + row.number);
+        Fill(input, "", row.number, row.unit, PartStyleThreeDigit);
+        const std::vector<SeenBox> boxes = Run();
+        EXPECT_TRUE(boxes.empty()) << Describe(boxes);
+        EXPECT_EQ(ReadBytes(input + ".001"), ReadBytes(input));
+        EXPECT_FALSE(FileExists(input + ".002"));
+        DeleteFileA((input + ".001").c_str());
+    }
+}
+
+TEST_F(SplitWorker, EmptyInputFieldAsksForTheInputName)
+{
+    ASSERT_TRUE(CreateDirectoryA(dir_.File("out").c_str(), nullptr));
+    Fill("", dir_.File("out\\base"), "1", SplitUnitMB, PartStyleThreeDigit);
+    ExpectOneErrorBox(Run(), "Check Input Filename");
+    EXPECT_TRUE(FolderNames(dir_.File("out")).empty());
+    ExpectIdle();
+}
+
+TEST_F(SplitWorker, PartLimitOfThePaddedStylesIsCheckedBeforeAnyPartIsWritten)
+{
+    struct Row {
+        size_t size;
+        PartStyle style;
+        const char* text;
+    };
+    const Row rows[] = {
+        {1000, PartStyleThreeDigit, "Too many Part. Max 999"},
+        {10000, PartStyleFourDigit, "Too many Part. Max 9999"},
+        {10001, PartStyleThreeDigit, "Too many Part. Max 999"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.size) + " parts of a byte in style " + std::to_string(row.style));
+        TempDir folder;
+        const std::string input = folder.File("input.bin");
+        ASSERT_TRUE(WriteBytes(input, PatternBytes(row.size)));
+        Fill(input, "", "1", SplitUnitByte, row.style);
+        ExpectOneErrorBox(Run(), row.text);
+        EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"input.bin"}) << "no part created";
+        EXPECT_EQ(titles_->texts(), ProgressTitles(0));
+    }
+}
+
+TEST_F(SplitWorker, NineHundredNinetyNinePartsFitTheThreeDigitStyle)
+{
+    const std::string input = MakeInput("input.bin", 999);
+    Fill(input, "", "1", SplitUnitByte, PartStyleThreeDigit);
+    const std::vector<SeenBox> boxes = Run();
+    EXPECT_TRUE(boxes.empty()) << Describe(boxes);
+    EXPECT_EQ(FolderNames(dir_.path()).size(), 1000u);
+    EXPECT_EQ(FileSize(input + ".999"), 1);
+    EXPECT_EQ(titles_->texts().size(), 1001u);
+    EXPECT_EQ(titles_->texts()[999], "Splitting File...Part 999/999");
+    int64_t count = 0;
+    EXPECT_TRUE(JoinParts(input, PartStyleThreeDigit, &count) == ReadBytes(input));
+}
+
+void* NoBlock(size_t)
+{
+    return nullptr;
+}
+
+// Fails the name block asked for with the given number, counting from 1.
+LONG gNameBlockToFail = 0;
+LONG gNameBlocksAsked = 0;
+BlockAllocator gRealNameBlock = nullptr;
+void* FailingNameBlock(size_t size)
+{
+    if (InterlockedIncrement(&gNameBlocksAsked) == gNameBlockToFail) {
+        return nullptr;
+    }
+    return gRealNameBlock(size);
+}
+
+TEST_F(SplitWorker, NoCopyBufferShowsLowResourceAndWritesNoPart)
+{
+    const std::string input = MakeInput("input.bin", 3 * kMegabyte);
+    Fill(input, "", "1", SplitUnitMB, PartStyleThreeDigit);
+    const BlockAllocator real = gAllocateCopyBuffer;
+    gAllocateCopyBuffer = NoBlock;
+    const std::vector<SeenBox> boxes = Run();
+    gAllocateCopyBuffer = real;
+    ExpectOneErrorBox(boxes, "Low Resource");
+    EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"input.bin"});
+    EXPECT_EQ(titles_->texts(), ProgressTitles(0));
+    ExpectIdle();
+}
+
+TEST_F(SplitWorker, NoNameBufferShowsLowResourceAndWritesNoPart)
+{
+    const std::string input = MakeInput("input.bin", 100);
+    for (LONG failing : {1, 2}) {
+        SCOPED_TRACE("name block " + std::to_string(failing) + " fails");
+        for (const char* output : {"", "base"}) {
+            Fill(input, output[0] ? dir_.File(output) : "", "1", SplitUnitMB, PartStyleNumbered);
+            gRealNameBlock = gAllocateNameBlock;
+            gNameBlocksAsked = 0;
+            gNameBlockToFail = failing;
+            gAllocateNameBlock = FailingNameBlock;
+            const std::vector<SeenBox> boxes = Run();
+            gAllocateNameBlock = gRealNameBlock;
+            ExpectOneErrorBox(boxes, "Low Resource");
+            EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"input.bin"});
+        }
+    }
+}
+
+TEST_F(SplitWorker, InputThatCannotBeOpenedIsNamedInTheBox)
+{
+    const std::string input = MakeInput("held.bin", 1000);
+    struct Row {
+        const char* what;
+        std::string name;
+        DWORD heldShare;  // ~0u: not held
+    };
+    const Row rows[] = {
+        {"missing", dir_.File("missing.bin"), ~0u},
+        {"held for writing, no sharing", input, 0},
+        {"held for writing, reading shared", input, FILE_SHARE_READ},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (row.heldShare != ~0u) {
+            held = CreateFileA(row.name.c_str(), GENERIC_WRITE, row.heldShare, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+        Fill(row.name, "", "100", SplitUnitByte, PartStyleThreeDigit);
+        const std::vector<SeenBox> boxes = Run();
+        if (held != INVALID_HANDLE_VALUE) {
+            CloseHandle(held);
+        }
+        ExpectOneErrorBox(boxes, row.name, "Unable to open file");
+        EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"held.bin"});
+        ExpectIdle();
+    }
+}
+
+TEST_F(SplitWorker, TwoWindowsSplitAtOnceEachWithItsOwnTitleAndCancel)
+{
+    HWND other = CreateSplitterWindow(nullptr);
+    ASSERT_NE(other, nullptr);
+    WindowTextLog otherTitles(other);
+    const std::string first = MakeInput("first.bin", 3 * kMegabyte, 1);
+    const std::string second = MakeInput("second.bin", 4 * kMegabyte, 2);
+    Fill(first, "", "1", SplitUnitMB, PartStyleThreeDigit);
+    SetItemText(other, IDC_FILE_FIRST, second);
+    SetItemText(other, IDC_SPLIT_SIZE, "1");
+    SelectComboItem(other, IDC_SPLIT_UNITS, SplitUnitMB);
+    SelectComboItem(other, IDC_SPLIT_EXTENSION, PartStyleFourDigit);
+
+    {
+        CopyBufferGate gate;
+        ClickButton(window_, IDC_TOOL_OK);
+        ClickButton(other, IDC_TOOL_OK);
+        ASSERT_TRUE(gate.PumpUntilWaiting(2));
+        EXPECT_EQ(watch_.started(), 2u);
+        EXPECT_EQ(WindowText(window_), "Splitting File...");
+        EXPECT_EQ(WindowText(other), "Splitting File...");
+
+        // Cancel in one window stops that window's worker alone.
+        ClickButton(window_, IDC_TOOL_CANCEL);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window_, IDC_TOOL_CANCEL)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(other, IDC_TOOL_CANCEL)));
+        gate.Open();
+        std::vector<SeenBox> boxes;
+        ASSERT_TRUE(AnswerBoxesUntil(window_, [&] { return watch_.AllEnded(); }, &boxes));
+        EXPECT_TRUE(boxes.empty()) << Describe(boxes);
+    }
+
+    const std::vector<std::string> stopped = {"Splitting File...", "Splitting File...Part 1/3", "File Splitter"};
+    EXPECT_EQ(titles_->texts(), stopped);
+    EXPECT_EQ(otherTitles.texts(), ProgressTitles(4));
+    EXPECT_EQ(FileSize(first + ".001"), 0);
+    EXPECT_FALSE(FileExists(first + ".002"));
+    int64_t count = 0;
+    EXPECT_TRUE(JoinParts(second, PartStyleFourDigit, &count) == ReadBytes(second));
+    EXPECT_EQ(count, 4);
+    ExpectIdle();
+    EXPECT_EQ(WindowText(other), "File Splitter");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(other, IDC_TOOL_CANCEL)));
+}
+
+}  // namespace
