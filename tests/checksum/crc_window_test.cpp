@@ -1,0 +1,329 @@
+// The CRC32 window and its worker: results of files of every size, its error boxes, Cancel,
+// drops, Enter, and the start that finds no thread or memory.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "checksum/checksum.h"
+#include "resources/resource.h"
+#include "settings/settings.h"
+#include "support/file_fixtures.h"
+#include "support/test_support.h"
+
+using namespace testsupport;
+
+namespace {
+
+bool CrcIdle(HWND crc)
+{
+    return !IsToolBusy(crc) && WindowText(crc) == kCrcTitle && IsWindowEnabled(GetDlgItem(crc, IDC_TOOL_CANCEL)) &&
+           IsWindowEnabled(GetDlgItem(crc, IDC_TOOL_OK)) && IsWindowEnabled(GetDlgItem(crc, IDC_FILE_FIRST)) &&
+           IsWindowEnabled(GetDlgItem(crc, IDC_BROWSE_FIRST)) &&
+           (GetWindowLongA(crc, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
+}
+
+bool CrcBusy(HWND crc)
+{
+    return IsToolBusy(crc) && WindowText(crc) == kCrcBusyTitle && !IsWindowEnabled(GetDlgItem(crc, IDC_TOOL_OK)) &&
+           !IsWindowEnabled(GetDlgItem(crc, IDC_FILE_FIRST)) && !IsWindowEnabled(GetDlgItem(crc, IDC_BROWSE_FIRST)) &&
+           (GetWindowLongA(crc, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) == 0;
+}
+
+class CrcTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        crc_ = CreateCrcWindow(nullptr);
+        ASSERT_NE(crc_, nullptr);
+        ASSERT_TRUE(CrcIdle(crc_));
+    }
+
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        const std::string path = dir_.File(name);
+        EXPECT_TRUE(WriteBytes(path, bytes)) << path;
+        return path;
+    }
+
+    std::string Result() const { return ItemText(crc_, IDC_FILE_SECOND); }
+
+    // Runs to the end with every box answered; the boxes seen are returned.
+    std::vector<SeenBox> RunToIdle()
+    {
+        std::vector<SeenBox> boxes;
+        EXPECT_TRUE(AnswerBoxesUntil(crc_, [&] { return CrcIdle(crc_); }, &boxes, {}, nullptr, 60000));
+        return boxes;
+    }
+
+    // Names the file, presses Ok and waits until the window is idle again; no box may show.
+    std::string Checksum(const std::string& path)
+    {
+        SetItemText(crc_, IDC_FILE_FIRST, path);
+        ClickButton(crc_, IDC_TOOL_OK);
+        const std::vector<SeenBox> boxes = RunToIdle();
+        EXPECT_TRUE(boxes.empty()) << boxes.front().caption << ": " << boxes.front().text;
+        return Result();
+    }
+
+    TempDir dir_;
+    HWND crc_ = nullptr;
+};
+
+TEST_F(CrcTest, TemplateGivesTitleAndControls)
+{
+    EXPECT_EQ(WindowText(crc_), "File CRC32");
+    const struct {
+        int id;
+        const char* cls;
+        const char* text;
+    } controls[] = {
+        {-1, "Static", "Input File:"}, {IDC_FILE_FIRST, "Edit", ""},  {IDC_BROWSE_FIRST, "Button", "..."},
+        {-1, "Static", "CRC32:"},      {IDC_FILE_SECOND, "Edit", ""}, {IDC_TOOL_OK, "Button", "Ok"},
+        {IDC_TOOL_CANCEL, "Button", "Cancel"},
+    };
+    HWND child = GetWindow(crc_, GW_CHILD);
+    for (const auto& control : controls) {
+        ASSERT_NE(child, nullptr);
+        char cls[32] = {};
+        GetClassNameA(child, cls, sizeof cls);
+        EXPECT_EQ(static_cast<int>(static_cast<short>(GetDlgCtrlID(child))), control.id) << control.text;
+        EXPECT_STREQ(cls, control.cls);
+        EXPECT_EQ(WindowText(child), control.text);
+        child = GetWindow(child, GW_HWNDNEXT);
+    }
+    EXPECT_EQ(child, nullptr);
+    EXPECT_TRUE(GetWindowLongA(GetDlgItem(crc_, IDC_FILE_SECOND), GWL_STYLE) & ES_READONLY);
+    // Only the window takes drops; a file dropped on the name field goes to the window.
+    EXPECT_EQ(DropTargetFor(GetDlgItem(crc_, IDC_FILE_FIRST)), crc_);
+}
+
+TEST_F(CrcTest, KnownFilesGiveTheStandardCrc)
+{
+    EXPECT_EQ(Checksum(Write("check.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'})), "cbf43926");
+    EXPECT_EQ(Checksum(Write("a.txt", {'a'})), "e8b7be43");
+    // An empty file shows a single 0, not eight.
+    EXPECT_EQ(Checksum(Write("empty.bin", {})), "0");
+    // A CRC with leading zero digits keeps all eight.
+    const std::vector<uint8_t> zeros(4, 0);
+    EXPECT_EQ(Checksum(Write("zeros.bin", zeros)), "2144df1c");
+}
+
+// Sizes around the 1024-byte steps of the Cancel test and around the 64 MiB views, all checked
+// against a reference computed here.
+TEST_F(CrcTest, ResultIsTheCrcOfEveryByteAtAnySize)
+{
+    constexpr size_t kView = kCrcViewSize;
+    const size_t sizes[] = {1,         7,         1023,      1024,     1025,         4096 + 5,
+                            65536,     1000003,   kView - 1, kView,    kView + 3,    2 * kView + 1};
+    uint32_t seed = 10;
+    for (size_t size : sizes) {
+        SCOPED_TRACE(size);
+        const std::vector<uint8_t> bytes = PatternBytes(size, ++seed);
+        const std::string file = Write("random.bin", bytes);
+        const std::string expected = CrcText(~Crc32UpdateBytewise(kCrc32Preset, bytes.data(), bytes.size()));
+        EXPECT_EQ(Checksum(file), expected);
+        EXPECT_TRUE(NobodyHoldsOpen(file)) << "the file and its mapping are closed";
+    }
+}
+
+TEST_F(CrcTest, EmptyFieldGivesItsBoxAndNoResult)
+{
+    SetItemText(crc_, IDC_FILE_SECOND, "earlier");
+    ClickButton(crc_, IDC_TOOL_OK);
+    const std::vector<SeenBox> boxes = RunToIdle();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "No FileName entered\r\nCheck Filename");
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_TRUE(boxes[0].errorIcon);
+    EXPECT_TRUE(boxes[0].ownerDisabled);
+    EXPECT_EQ(Result(), "earlier");
+}
+
+// The worker shares read access only: a file that anyone holds open for writing is refused,
+// whatever that handle shares; one held by a reader is not.
+TEST_F(CrcTest, FileThatCannotBeOpenedIsNamedInItsBox)
+{
+    const std::string file = Write("held.bin", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    const std::string missing = dir_.File("missing.bin");
+    const struct {
+        const char* what;
+        DWORD access;
+        DWORD share;
+        bool opens;
+    } rows[] = {
+        {"writer sharing nothing", GENERIC_WRITE, 0, false},
+        {"writer sharing writes", GENERIC_WRITE, FILE_SHARE_WRITE, false},
+        {"writer sharing reads and writes", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+        {"reader sharing reads", GENERIC_READ, FILE_SHARE_READ, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        HANDLE holder = CreateFileA(file.c_str(), row.access, row.share, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        SetItemText(crc_, IDC_FILE_SECOND, "earlier");
+        SetItemText(crc_, IDC_FILE_FIRST, file);
+        ClickButton(crc_, IDC_TOOL_OK);
+        const std::vector<SeenBox> boxes = RunToIdle();
+        CloseHandle(holder);
+        if (row.opens) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(Result(), "cbf43926");
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, file);
+        EXPECT_EQ(boxes[0].caption, "Unable to open file");
+        EXPECT_TRUE(boxes[0].errorIcon);
+        EXPECT_EQ(Result(), "earlier");
+    }
+
+    SetItemText(crc_, IDC_FILE_FIRST, missing);
+    ClickButton(crc_, IDC_TOOL_OK);
+    const std::vector<SeenBox> boxes = RunToIdle();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, missing);
+    EXPECT_EQ(boxes[0].caption, "Unable to open file");
+}
+
+TEST_F(CrcTest, CancelDuringALongFileKeepsTheEarlierResult)
+{
+    EXPECT_EQ(Checksum(Write("check.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'})), "cbf43926");
+    // Large enough to take seconds, and sparse, so it takes no room.
+    const std::string big = dir_.File("big.bin");
+    ASSERT_TRUE(MakeZeroFile(big, 12ll << 30));
+    SetItemText(crc_, IDC_FILE_FIRST, big);
+    ClickButton(crc_, IDC_TOOL_OK);
+    ASSERT_TRUE(CrcBusy(crc_));
+    PumpFor(100);
+    ClickButton(crc_, IDC_TOOL_CANCEL);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(crc_, IDC_TOOL_CANCEL)));
+    const std::vector<SeenBox> boxes = RunToIdle();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Result(), "cbf43926");
+    EXPECT_TRUE(IsWindow(crc_));
+    EXPECT_TRUE(NobodyHoldsOpen(big));
+}
+
+TEST_F(CrcTest, CancelBeforeTheFirstByteGivesNoResult)
+{
+    const std::string file = Write("check.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    SetItemText(crc_, IDC_FILE_SECOND, "earlier");
+    AllocationGate gate(&gAllocateNameBlock);
+    SetItemText(crc_, IDC_FILE_FIRST, file);
+    ClickButton(crc_, IDC_TOOL_OK);
+    ASSERT_EVENTUALLY(gate.waiting() == 1);
+    ClickButton(crc_, IDC_TOOL_CANCEL);
+    gate.Open();
+    EXPECT_TRUE(RunToIdle().empty());
+    EXPECT_EQ(Result(), "earlier");
+    EXPECT_TRUE(NobodyHoldsOpen(file));
+}
+
+TEST_F(CrcTest, DropOfSeveralFilesStartsOnTheFirst)
+{
+    WorkerWatch workers;
+    const std::string first = Write("first.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    const std::string second = Write("second.txt", {'a'});
+    // Dropped on the name field, it reaches the window.
+    EXPECT_EQ(DropFilesOn(GetDlgItem(crc_, IDC_FILE_FIRST), {first, second}), crc_);
+    EXPECT_EQ(ItemText(crc_, IDC_FILE_FIRST), first);
+    EXPECT_TRUE(RunToIdle().empty());
+    EXPECT_EQ(Result(), "cbf43926");
+    EXPECT_EQ(workers.started(), 1u);
+}
+
+TEST_F(CrcTest, DropWhileBusyChangesNothing)
+{
+    WorkerWatch workers;
+    const std::string first = Write("first.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
+    const std::string other = Write("other.txt", {'a'});
+    AllocationGate gate(&gAllocateNameBlock);
+    SetItemText(crc_, IDC_FILE_FIRST, first);
+    ClickButton(crc_, IDC_TOOL_OK);
+    ASSERT_EVENTUALLY(gate.waiting() == 1);
+    ASSERT_TRUE(CrcBusy(crc_));
+    EXPECT_EQ(DropTargetFor(crc_), nullptr) << "the busy window refuses drops";
+    // What still arrives is released and ignored.
+    HGLOBAL drop = MakeDrop({other});
+    SendMessageA(crc_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    EXPECT_TRUE(DropReleased(drop));
+    EXPECT_EQ(ItemText(crc_, IDC_FILE_FIRST), first);
+    gate.Open();
+    EXPECT_TRUE(RunToIdle().empty());
+    EXPECT_EQ(Result(), "cbf43926");
+    EXPECT_EQ(workers.started(), 1u);
+    EXPECT_EQ(gate.waiting(), 1);
+}
+
+TEST_F(CrcTest, DroppedNameTooLongIsIgnored)
+{
+    WorkerWatch workers;
+    SetItemText(crc_, IDC_FILE_FIRST, "before");
+    DropFiles(crc_, {"C:\\" + std::string(kNameBufferSize, 'x')});
+    EXPECT_EQ(ItemText(crc_, IDC_FILE_FIRST), "before");
+    PumpFor(50);
+    EXPECT_EQ(workers.started(), 0u);
+}
+
+TEST_F(CrcTest, EnterStartsTheComputation)
+{
+    SetItemText(crc_, IDC_FILE_FIRST, Write("check.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'}));
+    FocusControl(crc_, IDC_FILE_FIRST);
+    PressKey(VK_RETURN);
+    ASSERT_EVENTUALLY(Result() == "cbf43926");
+    ASSERT_EVENTUALLY(CrcIdle(crc_));
+}
+
+TEST_F(CrcTest, ChooserFillsTheNameAndStartsNothing)
+{
+    WorkerWatch workers;
+    const std::string file = Write("check.txt", {'1'});
+    auto visit = AnswerFileDialog(crc_, file);
+    ClickButton(crc_, IDC_BROWSE_FIRST);
+    ASSERT_TRUE(visit->seen);
+    EXPECT_EQ(visit->title, "Open");
+    EXPECT_EQ(ItemText(crc_, IDC_FILE_FIRST), file);
+    PumpFor(50);
+    EXPECT_EQ(workers.started(), 0u);
+    EXPECT_EQ(Result(), "");
+}
+
+TEST_F(CrcTest, NoThreadGivesLowResourceAndLeavesTheWindowIdle)
+{
+    SetItemText(crc_, IDC_FILE_FIRST, Write("check.txt", {'1'}));
+    FailingThreadStart noThread;
+    auto visit = AnswerNextMessageBox(crc_, IDOK);
+    ClickButton(crc_, IDC_TOOL_OK);
+    ASSERT_TRUE(visit->seen);
+    EXPECT_EQ(visit->box.text, "Low Resource");
+    EXPECT_EQ(visit->box.caption, "Error");
+    EXPECT_TRUE(visit->box.errorIcon);
+    EXPECT_TRUE(CrcIdle(crc_));
+    EXPECT_EQ(Result(), "");
+}
+
+TEST_F(CrcTest, NoMemoryForTheNameGivesLowResource)
+{
+    const std::string file = Write("check.txt", {'1'});
+    FailingAllocation noMemory(&gAllocateNameBlock);
+    SetItemText(crc_, IDC_FILE_FIRST, file);
+    ClickButton(crc_, IDC_TOOL_OK);
+    const std::vector<SeenBox> boxes = RunToIdle();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Low Resource");
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_TRUE(boxes[0].errorIcon);
+    EXPECT_EQ(Result(), "");
+}
+
+TEST_F(CrcTest, CancelWhileIdleClosesAndSavesThePosition)
+{
+    SetWindowPos(crc_, nullptr, 131, 59, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ClickButton(crc_, IDC_TOOL_CANCEL);
+    EXPECT_FALSE(IsWindow(crc_)) << "a closed window is destroyed";
+    EXPECT_EQ(ReadSetting("PosCRC"), PositionBytes(131, 59));
+    DeleteSetting("PosCRC");
+}
+
+}  // namespace

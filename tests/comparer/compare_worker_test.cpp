@@ -1,0 +1,255 @@
+// The comparer's worker: the outcome of every kind of pair of files, its error boxes, Cancel,
+// and the start that finds no thread or memory.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "comparer/comparer_test_support.h"
+
+using namespace testsupport;
+using namespace comparertest;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Changed(Bytes bytes, size_t at)
+{
+    bytes[at] ^= 0xA5;
+    return bytes;
+}
+
+Bytes Prefix(const Bytes& bytes, size_t size)
+{
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+}
+
+const Bytes kLong = PatternBytes(300000, 3);
+
+struct PairCase {
+    const char* what;
+    Bytes one;
+    Bytes two;
+    const char* text;
+    const char* caption;
+    bool errorIcon;  // else no icon at all
+};
+
+const PairCase kPairCases[] = {
+    {"two empty files", {}, {}, "Files are equal", "Equal", false},
+    {"equal, 2048 bytes", PatternBytes(2048), PatternBytes(2048), "Files are equal", "Equal", false},
+    {"equal, one pass of 64 KiB", PatternBytes(65536), PatternBytes(65536), "Files are equal", "Equal", false},
+    {"equal, three passes of 64 KiB", PatternBytes(196608), PatternBytes(196608), "Files are equal", "Equal", false},
+    {"equal, 300000 bytes", kLong, kLong, "Files are equal", "Equal", false},
+    {"first byte differs", PatternBytes(2048), Changed(PatternBytes(2048), 0), "Offset 00000000h",
+     "Files aren't Equal", true},
+    {"byte 1234 differs", PatternBytes(2048), Changed(PatternBytes(2048), 1234), "Offset 000004D2h",
+     "Files aren't Equal", true},
+    {"last byte of the first pass differs", kLong, Changed(kLong, 65535), "Offset 0000FFFFh", "Files aren't Equal",
+     true},
+    {"first byte of the second pass differs", kLong, Changed(kLong, 65536), "Offset 00010000h",
+     "Files aren't Equal", true},
+    {"byte 200000 differs", kLong, Changed(kLong, 200000), "Offset 00030D40h", "Files aren't Equal", true},
+    {"last byte differs", kLong, Changed(kLong, 299999), "Offset 000493DFh", "Files aren't Equal", true},
+    {"file one empty", {}, PatternBytes(100), "End OF File One", "Files are Equal Until", true},
+    {"file two empty", PatternBytes(100), {}, "End OF File Two", "Files are Equal Until", true},
+    {"file two the first 1500 bytes of file one", PatternBytes(5000), Prefix(PatternBytes(5000), 1500),
+     "End OF File Two", "Files are Equal Until", true},
+    {"file one a prefix ending in a later pass", Prefix(kLong, 200000), kLong, "End OF File One",
+     "Files are Equal Until", true},
+    {"file one a prefix of exactly one pass", Prefix(kLong, 65536), kLong, "End OF File One",
+     "Files are Equal Until", true},
+    {"different lengths, differing within the shorter", PatternBytes(5000),
+     Changed(Prefix(PatternBytes(5000), 1500), 700), "Offset 000002BCh", "Files aren't Equal", true},
+    {"different lengths, differing in a later pass", Changed(Prefix(kLong, 250000), 131073), kLong,
+     "Offset 00020001h", "Files aren't Equal", true},
+};
+
+TEST_F(ComparerTest, EachPairOfFilesGivesItsBox)
+{
+    for (const PairCase& row : kPairCases) {
+        SCOPED_TRACE(row.what);
+        const std::string one = Write("one.bin", row.one);
+        const std::string two = Write("two.bin", row.two);
+        const Outcome outcome = Compare(comparer_, one, two);
+        ASSERT_TRUE(outcome.shown);
+        EXPECT_EQ(outcome.text, row.text);
+        EXPECT_EQ(outcome.caption, row.caption);
+        EXPECT_EQ(outcome.icon, row.errorIcon ? ErrorIcon() : nullptr);
+        EXPECT_TRUE(outcome.ownerDisabled);
+        // Both files are closed again: nobody else holds them.
+        EXPECT_TRUE(NobodyHoldsOpen(one));
+        EXPECT_TRUE(NobodyHoldsOpen(two));
+        // The names stay in the fields for the next run.
+        EXPECT_EQ(ItemText(comparer_, IDC_FILE_FIRST), one);
+        EXPECT_EQ(ItemText(comparer_, IDC_FILE_SECOND), two);
+    }
+}
+
+TEST_F(ComparerTest, SameFileInBothFieldsIsEqual)
+{
+    const std::string file = Write("same.bin", PatternBytes(70000));
+    const Outcome outcome = Compare(comparer_, file, file);
+    EXPECT_EQ(outcome.text, "Files are equal");
+    EXPECT_EQ(outcome.caption, "Equal");
+    EXPECT_TRUE(NobodyHoldsOpen(file));
+}
+
+TEST_F(ComparerTest, EmptyFieldsAreRefusedBeforeAnyFileIsOpened)
+{
+    const std::string file = Write("some.bin", PatternBytes(10));
+    const struct {
+        std::string one;
+        std::string two;
+        const char* text;
+    } rows[] = {
+        {"", "", "Check Input Filename"},
+        {"", file, "Check Input Filename"},
+        {file, "", "Check Output Filename"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const Outcome outcome = Compare(comparer_, row.one, row.two);
+        EXPECT_EQ(outcome.text, row.text);
+        // No caption of its own: the system's default.
+        EXPECT_EQ(outcome.caption, "Error");
+        EXPECT_EQ(outcome.icon, ErrorIcon());
+    }
+}
+
+TEST_F(ComparerTest, FileThatCannotBeOpenedIsNamedInItsBox)
+{
+    const std::string present = Write("present.bin", PatternBytes(10));
+    const std::string missing = dir_.File("missing.bin");
+    // Longer than any path, so the open fails, and longer than 512 bytes: shown whole.
+    const std::string longName = dir_.path() + "\\" + std::string(700, 'n') + ".bin";
+    const std::string locked = Write("locked.bin", PatternBytes(10));
+    HANDLE holder = CreateFileA(locked.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+    const struct {
+        const char* what;
+        std::string one;
+        std::string two;
+        std::string named;
+    } rows[] = {
+        {"file one missing", missing, present, missing},
+        {"file two missing", present, missing, missing},
+        {"both missing: the first is named", missing, longName, missing},
+        {"file two with a long name", present, longName, longName},
+        {"file one held by a writer", locked, present, locked},
+        {"file two held by a writer", present, locked, locked},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Outcome outcome = Compare(comparer_, row.one, row.two);
+        EXPECT_EQ(outcome.text, row.named);
+        EXPECT_EQ(outcome.caption, "Unable to open file");
+        EXPECT_EQ(outcome.icon, ErrorIcon());
+        // File one, opened before file two failed, is closed again.
+        EXPECT_TRUE(NobodyHoldsOpen(present));
+    }
+    CloseHandle(holder);
+}
+
+// A pipe whose server has gone makes every read fail with an error other than the end of a file.
+TEST_F(ComparerTest, FailedReadGivesReadingFromFile)
+{
+    const std::string file = Write("file.bin", PatternBytes(5000));
+    for (int brokenSide : {1, 2, 3}) {  // file one, file two, both
+        SCOPED_TRACE(brokenSide);
+        BrokenPipeFile pipeOne;
+        BrokenPipeFile pipeTwo;
+        ASSERT_TRUE(pipeOne.made() && pipeTwo.made());
+        const bool oneBroken = (brokenSide & 1) != 0;
+        const bool twoBroken = (brokenSide & 2) != 0;
+        SetItemText(comparer_, IDC_FILE_FIRST, oneBroken ? pipeOne.name() : file);
+        SetItemText(comparer_, IDC_FILE_SECOND, twoBroken ? pipeTwo.name() : file);
+        ClickButton(comparer_, IDC_TOOL_OK);
+        ASSERT_EVENTUALLY((!oneBroken || pipeOne.Connected()) && (!twoBroken || pipeTwo.Connected()));
+        pipeOne.Break();
+        pipeTwo.Break();
+        const Outcome outcome = TakeOutcome(comparer_);
+        EXPECT_EQ(outcome.text, "Reading From File");
+        EXPECT_EQ(outcome.caption, "Error");
+        EXPECT_EQ(outcome.icon, ErrorIcon());
+        ASSERT_EVENTUALLY(ComparerIdle(comparer_));
+        EXPECT_TRUE(NobodyHoldsOpen(file));
+    }
+}
+
+TEST_F(ComparerTest, CancelDuringALongComparisonEndsWithNoBox)
+{
+    // Large enough to take seconds, and sparse, so they take no room.
+    const std::string one = dir_.File("big-one.bin");
+    const std::string two = dir_.File("big-two.bin");
+    ASSERT_TRUE(MakeZeroFile(one, 3ll << 30));
+    ASSERT_TRUE(MakeZeroFile(two, 3ll << 30));
+    SetItemText(comparer_, IDC_FILE_FIRST, one);
+    SetItemText(comparer_, IDC_FILE_SECOND, two);
+    ClickButton(comparer_, IDC_TOOL_OK);
+    ASSERT_TRUE(ComparerBusy(comparer_));
+    PumpFor(100);
+    ClickButton(comparer_, IDC_TOOL_CANCEL);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(comparer_, IDC_TOOL_CANCEL)));
+    EXPECT_TRUE(IsToolBusy(comparer_)) << "Cancel while busy asks the worker to stop; it does not close";
+    std::vector<SeenBox> boxes;
+    EXPECT_TRUE(AnswerBoxesUntil(comparer_, [&] { return ComparerIdle(comparer_); }, &boxes));
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    EXPECT_TRUE(IsWindow(comparer_));
+    EXPECT_TRUE(NobodyHoldsOpen(one));
+    EXPECT_TRUE(NobodyHoldsOpen(two));
+}
+
+// Cancel pressed before the worker's first pass stops it there.
+TEST_F(ComparerTest, CancelBeforeTheFirstPassEndsWithNoBox)
+{
+    const std::string one = Write("one.bin", PatternBytes(1000));
+    const std::string two = Write("two.bin", PatternBytes(1000));
+    AllocationGate gate(&gAllocateCopyBuffer);
+    SetItemText(comparer_, IDC_FILE_FIRST, one);
+    SetItemText(comparer_, IDC_FILE_SECOND, two);
+    ClickButton(comparer_, IDC_TOOL_OK);
+    ASSERT_EVENTUALLY(gate.waiting() == 1);
+    ClickButton(comparer_, IDC_TOOL_CANCEL);
+    gate.Open();
+    std::vector<SeenBox> boxes;
+    EXPECT_TRUE(AnswerBoxesUntil(comparer_, [&] { return ComparerIdle(comparer_); }, &boxes));
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    EXPECT_TRUE(NobodyHoldsOpen(one));
+    EXPECT_TRUE(NobodyHoldsOpen(two));
+}
+
+TEST_F(ComparerTest, NoThreadGivesLowResourceAndLeavesTheWindowIdle)
+{
+    const std::string file = Write("file.bin", PatternBytes(100));
+    FailingThreadStart noThread;
+    SetItemText(comparer_, IDC_FILE_FIRST, file);
+    SetItemText(comparer_, IDC_FILE_SECOND, file);
+    // The start step shows the box itself, on this thread, from the Ok command.
+    auto visit = AnswerNextMessageBox(comparer_, IDOK);
+    ClickButton(comparer_, IDC_TOOL_OK);
+    ASSERT_TRUE(visit->seen);
+    EXPECT_EQ(visit->box.text, "Low Resource");
+    EXPECT_EQ(visit->box.caption, "Error");
+    EXPECT_TRUE(visit->box.errorIcon);
+    EXPECT_TRUE(ComparerIdle(comparer_));
+}
+
+TEST_F(ComparerTest, NoMemoryGivesLowResourceAndClosesWhatWasOpened)
+{
+    const std::string one = Write("one.bin", PatternBytes(100));
+    const std::string two = Write("two.bin", PatternBytes(100));
+    for (BlockAllocator* seam : {&gAllocateNameBlock, &gAllocateCopyBuffer}) {
+        SCOPED_TRACE(seam == &gAllocateNameBlock ? "name buffer" : "blocks");
+        FailingAllocation noMemory(seam);
+        const Outcome outcome = Compare(comparer_, one, two);
+        EXPECT_EQ(outcome.text, "Low Resource");
+        EXPECT_EQ(outcome.caption, "Error");
+        EXPECT_EQ(outcome.icon, ErrorIcon());
+        EXPECT_TRUE(NobodyHoldsOpen(one));
+        EXPECT_TRUE(NobodyHoldsOpen(two));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// A File Comparer window for one test, and a run of it from Ok to its one message box.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "comparer/comparer.h"
+#include "resources/resource.h"
+#include "support/file_fixtures.h"
+#include "support/test_support.h"
+
+namespace comparertest {
+
+// The box a run ended with, as the user saw it.
+struct Outcome {
+    bool shown = false;
+    std::string text;
+    std::string caption;
+    HICON icon = nullptr;
+    bool ownerDisabled = false;  // the window was disabled while the box was open
+};
+
+inline HICON ErrorIcon()
+{
+    return LoadIconA(nullptr, IDI_ERROR);
+}
+
+// Idle as the protocol leaves it: flag clear, idle title, inputs and Cancel enabled, drops
+// taken by both fields and the window.
+inline bool ComparerIdle(HWND comparer)
+{
+    auto takesDrops = [](HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0; };
+    if (IsToolBusy(comparer) || testsupport::WindowText(comparer) != kComparerTitle ||
+        !IsWindowEnabled(GetDlgItem(comparer, IDC_TOOL_CANCEL)) || !takesDrops(comparer) ||
+        !takesDrops(GetDlgItem(comparer, IDC_FILE_FIRST)) || !takesDrops(GetDlgItem(comparer, IDC_FILE_SECOND))) {
+        return false;
+    }
+    for (int id : kFileInputs) {
+        if (!IsWindowEnabled(GetDlgItem(comparer, id))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+inline bool ComparerBusy(HWND comparer)
+{
+    if (!IsToolBusy(comparer) || testsupport::WindowText(comparer) != kComparerBusyTitle ||
+        (GetWindowLongA(comparer, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0) {
+        return false;
+    }
+    for (int id : kFileInputs) {
+        if (IsWindowEnabled(GetDlgItem(comparer, id))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Waits for the window's box, notes what it shows and answers it.
+inline Outcome TakeOutcome(HWND comparer)
+{
+    Outcome outcome;
+    HWND box = testsupport::WaitForMessageBox(comparer);
+    if (!box) {
+        return outcome;
+    }
+    outcome.shown = true;
+    outcome.text = testsupport::MessageBoxText(box);
+    outcome.caption = testsupport::MessageBoxCaption(box);
+    outcome.icon = testsupport::MessageBoxIcon(box);
+    outcome.ownerDisabled = !IsWindowEnabled(comparer);
+    testsupport::PressMessageBoxButton(box, IDOK);
+    return outcome;
+}
+
+// Names the two files, presses Ok and answers the box the run ends with; the window is
+// idle again afterwards, or the calling test fails.
+inline Outcome Compare(HWND comparer, const std::string& one, const std::string& two)
+{
+    testsupport::SetItemText(comparer, IDC_FILE_FIRST, one);
+    testsupport::SetItemText(comparer, IDC_FILE_SECOND, two);
+    testsupport::ClickButton(comparer, IDC_TOOL_OK);
+    const Outcome outcome = TakeOutcome(comparer);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ComparerIdle(comparer); }, testsupport::kDefaultTimeoutMs,
+                                       "the comparer idle again"));
+    return outcome;
+}
+
+class ComparerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        comparer_ = CreateComparerWindow(nullptr);
+        ASSERT_NE(comparer_, nullptr);
+        ASSERT_TRUE(ComparerIdle(comparer_));
+    }
+
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        const std::string path = dir_.File(name);
+        EXPECT_TRUE(testsupport::WriteBytes(path, bytes)) << path;
+        return path;
+    }
+
+    testsupport::TempDir dir_;
+    HWND comparer_ = nullptr;
+};
+
+}  // namespace comparertest
