@@ -11,10 +11,10 @@ namespace {
 enum class CrcRun { Done, Failed, Cancelled };
 
 // The register after the whole view, testing Cancel before every stride of it.
-CrcRun ChecksumView(HWND crc, const uint8_t* view, DWORD size, uint32_t* reg)
+CrcRun ChecksumView(HWND cancel, const uint8_t* view, DWORD size, uint32_t* reg)
 {
     for (DWORD offset = 0; offset < size; offset += kCrcCancelStride) {
-        if (CancelRequested(crc)) {
+        if (CancelButtonPressed(cancel)) {
             return CrcRun::Cancelled;
         }
         *reg = Crc32Update(*reg, view + offset, std::min<DWORD>(kCrcCancelStride, size - offset));
@@ -24,7 +24,9 @@ CrcRun ChecksumView(HWND crc, const uint8_t* view, DWORD size, uint32_t* reg)
 
 CrcRun ChecksumMapping(HWND crc, HANDLE mapping, uint64_t size, uint32_t* reg)
 {
-    if (CancelRequested(crc)) {
+    // Tested a million times per GiB: the button is looked up once.
+    HWND cancel = CancelButtonOf(crc);
+    if (CancelButtonPressed(cancel)) {
         return CrcRun::Cancelled;
     }
     for (uint64_t offset = 0; offset < size; offset += kCrcViewSize) {
@@ -35,7 +37,7 @@ CrcRun ChecksumMapping(HWND crc, HANDLE mapping, uint64_t size, uint32_t* reg)
             ShowError(crc, kUnableToAccessText);
             return CrcRun::Failed;
         }
-        const CrcRun run = ChecksumView(crc, view, length, reg);
+        const CrcRun run = ChecksumView(cancel, view, length, reg);
         UnmapViewOfFile(view);
         if (run != CrcRun::Done) {
             return run;

@@ -68,8 +68,10 @@ void CompareFiles(HWND comparer, HANDLE fileOne, HANDLE fileTwo)
     // Every earlier pass read the same count from both files, so this is where the blocks
     // start in both of them.
     uint64_t passStart = 0;
+    // Tested once per pass: the button is looked up once.
+    HWND cancel = CancelButtonOf(comparer);
     for (;;) {
-        if (CancelRequested(comparer)) {
+        if (CancelButtonPressed(cancel)) {
             return;
         }
         const BlockRead one = ReadBlock(fileOne, blockOne);

@@ -84,7 +84,17 @@ void SetToolBusy(HWND window, bool busy)
 
 bool CancelRequested(HWND window)
 {
-    return !IsWindowEnabled(GetDlgItem(window, IDC_TOOL_CANCEL));
+    return CancelButtonPressed(CancelButtonOf(window));
+}
+
+HWND CancelButtonOf(HWND window)
+{
+    return GetDlgItem(window, IDC_TOOL_CANCEL);
+}
+
+bool CancelButtonPressed(HWND cancelButton)
+{
+    return !IsWindowEnabled(cancelButton);
 }
 
 void EnableToolInputs(HWND window, const ToolKind& kind, BOOL enable)

@@ -75,6 +75,10 @@ void SetToolBusy(HWND window, bool busy);
 
 // The Cancel request: the Cancel button disabled while busy.
 bool CancelRequested(HWND window);
+// The same test through the button's handle, for a worker that tests often: it looks the
+// button up once per run, since finding a control by its id costs far more than the test.
+HWND CancelButtonOf(HWND window);
+bool CancelButtonPressed(HWND cancelButton);
 
 void EnableToolInputs(HWND window, const ToolKind& kind, BOOL enable);
 void AcceptToolDrops(HWND window, const ToolKind& kind, BOOL accept);

@@ -183,8 +183,8 @@ TEST_F(ComparerTest, CancelDuringALongComparisonEndsWithNoBox)
     // Large enough to take seconds, and sparse, so they take no room.
     const std::string one = dir_.File("big-one.bin");
     const std::string two = dir_.File("big-two.bin");
-    ASSERT_TRUE(MakeZeroFile(one, 3ll << 30));
-    ASSERT_TRUE(MakeZeroFile(two, 3ll << 30));
+    ASSERT_TRUE(MakeZeroFile(one, 8ll << 30));
+    ASSERT_TRUE(MakeZeroFile(two, 8ll << 30));
     SetItemText(comparer_, IDC_FILE_FIRST, one);
     SetItemText(comparer_, IDC_FILE_SECOND, two);
     ClickButton(comparer_, IDC_TOOL_OK);
