@@ -59,10 +59,10 @@ inline bool ComparerBusy(HWND comparer)
 }
 
 // Waits for the window's box, notes what it shows and answers it.
-inline Outcome TakeOutcome(HWND comparer)
+inline Outcome TakeOutcome(HWND comparer, DWORD timeoutMs = testsupport::kDefaultTimeoutMs)
 {
     Outcome outcome;
-    HWND box = testsupport::WaitForMessageBox(comparer);
+    HWND box = testsupport::WaitForMessageBox(comparer, timeoutMs);
     if (!box) {
         return outcome;
     }
@@ -77,12 +77,13 @@ inline Outcome TakeOutcome(HWND comparer)
 
 // Names the two files, presses Ok and answers the box the run ends with; the window is
 // idle again afterwards, or the calling test fails.
-inline Outcome Compare(HWND comparer, const std::string& one, const std::string& two)
+inline Outcome Compare(HWND comparer, const std::string& one, const std::string& two,
+                       DWORD timeoutMs = testsupport::kDefaultTimeoutMs)
 {
     testsupport::SetItemText(comparer, IDC_FILE_FIRST, one);
     testsupport::SetItemText(comparer, IDC_FILE_SECOND, two);
     testsupport::ClickButton(comparer, IDC_TOOL_OK);
-    const Outcome outcome = TakeOutcome(comparer);
+    const Outcome outcome = TakeOutcome(comparer, timeoutMs);
     EXPECT_TRUE(testsupport::PumpUntil([&] { return ComparerIdle(comparer); }, testsupport::kDefaultTimeoutMs,
                                        "the comparer idle again"));
     return outcome;
