@@ -191,8 +191,9 @@ TEST_F(ComparerTest, CancelDuringALongComparisonEndsWithNoBox)
     ASSERT_TRUE(ComparerBusy(comparer_));
     PumpFor(100);
     ClickButton(comparer_, IDC_TOOL_CANCEL);
+    // Cancel while busy is a stop request, not a close. The worker may already have cleared the
+    // busy flag, but it cannot enable Cancel again before this thread has set its idle title.
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(comparer_, IDC_TOOL_CANCEL)));
-    EXPECT_TRUE(IsToolBusy(comparer_)) << "Cancel while busy asks the worker to stop; it does not close";
     std::vector<SeenBox> boxes;
     EXPECT_TRUE(AnswerBoxesUntil(comparer_, [&] { return ComparerIdle(comparer_); }, &boxes));
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
