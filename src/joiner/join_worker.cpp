@@ -17,7 +17,6 @@ struct JoinJob {
     const char* outputName;
     HANDLE output;
     void* buffer;
-    int64_t joinedBytes;
 };
 
 // How a part that could not be opened ends the join.
@@ -88,18 +87,34 @@ bool CopyPart(JoinJob& job, HANDLE part)
             ShowError(job.window, job.outputName, kErrorWritingCaption);
             return false;
         }
-        job.joinedBytes += got;
         if (got < kCopyBufferSize) {
             return true;
         }
     }
 }
 
+// The sizes of the joined parts as they are on disk now, so that a part that has changed
+// since it was joined is not taken for one that the output holds.
+bool SumPartSizes(JoinJob& job, int64_t lastJoined, int64_t* total)
+{
+    *total = 0;
+    for (int64_t part = 1; part <= lastJoined; ++part) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!GetFileAttributesExA(NamePart(job, part), GetFileExInfoStandard, &data)) {
+            return false;
+        }
+        *total += (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+    return true;
+}
+
 // The output on disk, whole, before any part may go.
-bool OutputIsSafe(const JoinJob& job)
+bool OutputIsSafe(JoinJob& job, int64_t lastJoined)
 {
     LARGE_INTEGER size = {};
-    return FlushFileBuffers(job.output) && GetFileSizeEx(job.output, &size) && size.QuadPart == job.joinedBytes;
+    int64_t partBytes = 0;
+    return gFlushJoinOutput(job.output) && GetFileSizeEx(job.output, &size) &&
+           SumPartSizes(job, lastJoined, &partBytes) && size.QuadPart == partBytes;
 }
 
 void DeleteParts(JoinJob& job, int64_t lastJoined)
@@ -212,7 +227,7 @@ void RunJoin(HWND joiner)
         return;
     }
     // Users delete their parts after a join: only once the output is on disk and whole.
-    if (!OutputIsSafe(job)) {
+    if (!OutputIsSafe(job, lastJoined)) {
         ShowError(joiner, job.outputName, kErrorWritingCaption);
         return;
     }
@@ -221,6 +236,8 @@ void RunJoin(HWND joiner)
 }
 
 }  // namespace
+
+FileFlusher gFlushJoinOutput = FlushFileBuffers;
 
 DWORD WINAPI JoinWorker(LPVOID joiner)
 {

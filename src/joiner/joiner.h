@@ -14,6 +14,10 @@ constexpr char kReadErrorCaption[] = "Read Error";
 
 extern const ToolKind kJoinerKind;
 
+// Puts the output's data on disk before any part is deleted; tests can make it fail.
+using FileFlusher = BOOL(WINAPI*)(HANDLE file);
+extern FileFlusher gFlushJoinOutput;
+
 HWND CreateJoinerWindow(HWND owner);
 INT_PTR CALLBACK JoinerDlgProc(HWND joiner, UINT message, WPARAM wParam, LPARAM lParam);
 void StartJoin(HWND joiner);

@@ -538,6 +538,24 @@ HWND FileNameFieldOf(HWND dialog)
     return edit;
 }
 
+// A dialog that stays open after its name was confirmed has refused it with a box of its own.
+void WatchConfirmedFileDialog(HWND dialog, std::shared_ptr<FileDialogVisit> visit, DWORD deadline)
+{
+    if (!IsWindow(dialog) || !IsWindowVisible(dialog)) {
+        return;
+    }
+    HWND box = FindMessageBox(dialog);
+    if (box || static_cast<LONG>(GetTickCount() - deadline) >= 0) {
+        if (box) {
+            visit->refusal = MessageBoxText(box);
+            SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+    }
+    ScheduleOnce(20, [=] { WatchConfirmedFileDialog(dialog, visit, deadline); });
+}
+
 void VisitFileDialog(HWND owner, std::string name, std::shared_ptr<FileDialogVisit> visit, DWORD deadline)
 {
     HWND dialog = FindMessageBox(owner);
@@ -550,6 +568,8 @@ void VisitFileDialog(HWND owner, std::string name, std::shared_ptr<FileDialogVis
         } else {
             SetWindowTextA(field, name.c_str());
             PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            const DWORD watchUntil = GetTickCount() + 5000;
+            ScheduleOnce(20, [=] { WatchConfirmedFileDialog(dialog, visit, watchUntil); });
         }
         return;
     }

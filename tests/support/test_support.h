@@ -157,6 +157,9 @@ std::shared_ptr<MessageBoxVisit> AnswerNextMessageBox(HWND owner, int button,
 struct FileDialogVisit {
     bool seen = false;
     std::string title;
+    // The text of the box with which the dialog refused the name, if it did; the box and
+    // the dialog are then closed, so that the test goes on instead of waiting in them.
+    std::string refusal;
 };
 std::shared_ptr<FileDialogVisit> AnswerFileDialog(HWND owner, const std::string& name,
                                                   DWORD timeoutMs = kDefaultTimeoutMs);

@@ -1,0 +1,353 @@
+// The join worker on real part files: what it joins, what it refuses, and what it leaves on
+// disk whatever ends the join.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "joiner/joiner.h"
+#include "joiner/joiner_fixture.h"
+#include "support/test_support.h"
+
+using namespace testsupport;
+using namespace jointest;
+
+namespace {
+
+// A box that gives no caption of its own shows the system's default one.
+constexpr char kDefaultCaption[] = "Error";
+
+void ExpectOneBox(const std::vector<SeenBox>& seen, const std::string& text, const std::string& caption)
+{
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, text);
+    EXPECT_EQ(seen[0].caption, caption);
+    EXPECT_TRUE(seen[0].errorIcon);
+    EXPECT_TRUE(seen[0].ownerDisabled) << "the box is modal to the joiner";
+    EXPECT_FALSE(seen[0].retryCancel);
+}
+
+BOOL WINAPI FailFlush(HANDLE)
+{
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+
+class JoinWorker : public JoinerTest {
+protected:
+    std::string Base(const char* name = "m.avi") const { return dir_.File(name); }
+
+    // Every part of the base name, 1 to count, still there with the bytes it was made with.
+    void ExpectPartsKept(const std::string& base, Form form, const std::vector<size_t>& sizes, int skip = 0)
+    {
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            const int number = static_cast<int>(i) + 1;
+            if (number == skip) {
+                continue;
+            }
+            EXPECT_EQ(ReadBytes(PartName(base, form, number)),
+                      PatternBytes(sizes[i], static_cast<uint32_t>(number) * 7919u))
+                << "part " << number;
+        }
+    }
+};
+
+TEST_F(JoinWorker, JoinsThreePartsInOrderShowingEachPartInTheTitle)
+{
+    const auto joined = MakeParts(Base(), Form::ThreeDigit, {70000, 65536, 12345});
+    WindowTextLog titles(joiner_);
+
+    const auto seen = Join(Base() + ".001");
+
+    EXPECT_TRUE(seen.empty()) << seen[0].text;
+    EXPECT_EQ(ReadBytes(Base()), joined);
+    const std::vector<std::string> expected = {"Joining File...", "Joining File...Part 1",
+                                               "Joining File...Part 2", "Joining File...Part 3",
+                                               "File Joiner"};
+    EXPECT_EQ(titles.texts(), expected);
+    EXPECT_EQ(FolderNames(dir_.path()),
+              (std::vector<std::string>{"m.avi", "m.avi.001", "m.avi.002", "m.avi.003"}))
+        << "parts are kept unless asked";
+}
+
+TEST_F(JoinWorker, DeletePartsRemovesTheJoinedPartsAndNothingElse)
+{
+    const auto joined = MakeParts(Base(), Form::ThreeDigit, {1000, 2000, 3000});
+    // Names of other series beside them, which no join of m.avi.001 may touch.
+    for (const char* other : {"m.avi.0001", "m.avi.1", "m.avi.000", "n.avi.001"}) {
+        ASSERT_TRUE(WriteBytes(dir_.File(other), {1, 2, 3}));
+    }
+
+    const auto seen = Join(Base() + ".001", "", true);
+
+    EXPECT_TRUE(seen.empty()) << seen[0].text;
+    EXPECT_EQ(ReadBytes(Base()), joined);
+    EXPECT_EQ(FolderNames(dir_.path()),
+              (std::vector<std::string>{"m.avi", "m.avi.000", "m.avi.0001", "m.avi.1", "n.avi.001"}));
+}
+
+TEST_F(JoinWorker, PartsOfWholeBuffersAndEmptyPartsAreCopiedWhole)
+{
+    const std::vector<size_t> sizes = {65536, 0, 131072, 1, 65535, 65537, 0, 196608};
+    const auto joined = MakeParts(Base(), Form::FourDigit, sizes);
+    WindowTextLog titles(joiner_);
+
+    const auto seen = Join(Base() + ".0001", "", true);
+
+    EXPECT_TRUE(seen.empty()) << seen[0].text;
+    EXPECT_EQ(ReadBytes(Base()), joined);
+    EXPECT_EQ(titles.texts().size(), sizes.size() + 2) << "an empty part is a part too";
+    EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"m.avi"});
+}
+
+TEST_F(JoinWorker, NumberedPartsFromOneToTwelve)
+{
+    const auto joined = MakeParts(Base("n"), Form::Numbered, std::vector<size_t>(12, 5000));
+    WindowTextLog titles(joiner_);
+
+    const auto seen = Join(Base("n") + ".1", "", true);
+
+    EXPECT_TRUE(seen.empty()) << seen[0].text;
+    EXPECT_EQ(ReadBytes(Base("n")), joined);
+    ASSERT_GE(titles.texts().size(), 2u);
+    EXPECT_EQ(titles.texts()[titles.texts().size() - 2], "Joining File...Part 12");
+    EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"n"});
+}
+
+// Part 999 is the last that style "001" can name, so it is the last one joined: part 1000
+// is never opened. The test holds a file of that name open with no sharing, so a join that
+// tried it would meet a part that exists and cannot be opened, and say so. (The same at
+// 9999 in style "0001" takes most of a minute here, for making and opening ten thousand
+// files, and is left out.)
+TEST_F(JoinWorker, StopsAfterPart999InThreeDigitStyle)
+{
+    const std::string base = Base("b");
+    std::vector<uint8_t> joined;
+    for (int number = 1; number <= 1000; ++number) {
+        const uint8_t byte = static_cast<uint8_t>(number * 31 + number / 256);
+        ASSERT_TRUE(WriteBytes(PartName(base, Form::ThreeDigit, number), {byte}));
+        if (number <= 999) {
+            joined.push_back(byte);
+        }
+    }
+    const std::string beyond = base + ".1000";
+    HANDLE held = CreateFileA(beyond.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    Fill(base + ".001", "", true);
+    const auto seen = RunJoin({}, nullptr, 60000);
+    CloseHandle(held);
+
+    EXPECT_TRUE(seen.empty()) << seen[0].caption << ": " << seen[0].text;
+    EXPECT_EQ(ReadBytes(base), joined);
+    EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"b", "b.1000"}))
+        << "the 999 joined parts deleted, and only those";
+}
+
+TEST_F(JoinWorker, OutputNameOfItsOwnIsUsedUnchanged)
+{
+    const auto joined = MakeParts(Base(), Form::Numbered, {100, 200});
+    const std::string output = dir_.File("rebuilt.001");
+
+    const auto seen = Join(Base() + ".1", output);
+
+    EXPECT_TRUE(seen.empty()) << seen[0].text;
+    EXPECT_EQ(ReadBytes(output), joined);
+    EXPECT_FALSE(FileExists(Base()));
+}
+
+TEST_F(JoinWorker, ExistingOutputOffersRetryAndCancel)
+{
+    const auto joined = MakeParts(Base(), Form::ThreeDigit, {3000, 4000});
+    const std::vector<uint8_t> earlier = {9, 8, 7};
+    ASSERT_TRUE(WriteBytes(Base(), earlier));
+
+    // Cancel: the file that was there stays as it was, and nothing else is made.
+    auto seen = Join(Base() + ".001", "", true, {IDCANCEL});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, Base());
+    EXPECT_EQ(seen[0].caption, "Unable To Create File");
+    EXPECT_TRUE(seen[0].retryCancel);
+    EXPECT_TRUE(seen[0].errorIcon);
+    EXPECT_EQ(ReadBytes(Base()), earlier);
+    EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"m.avi", "m.avi.001", "m.avi.002"}));
+
+    // Retry while the file is still there asks again; Retry after it has gone joins.
+    seen = RunJoin({IDRETRY, IDRETRY}, [&](size_t box) {
+        if (box == 1) {
+            DeleteFileA(Base().c_str());
+        }
+    });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].caption, "Unable To Create File");
+    EXPECT_EQ(ReadBytes(Base()), joined);
+    EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"m.avi"});
+}
+
+TEST_F(JoinWorker, CancelDuringPartFiveKeepsPartsAndTheOutputOfOneToFive)
+{
+    const std::vector<size_t> sizes = {1000, 2000, 3000, 4000, 3 * 65536 + 17, 6000, 7000, 8000, 9000};
+    MakeParts(Base(), Form::ThreeDigit, sizes);
+    std::vector<uint8_t> firstFive;
+    for (int number = 1; number <= 5; ++number) {
+        Append(firstFive, ReadBytes(PartName(Base(), Form::ThreeDigit, number)));
+    }
+    // Cancel is pressed as part 5 begins: its title is shown before its first byte is read.
+    WindowTextLog titles(joiner_);
+    bool cancelOnlyDisabled = false;
+    titles.onText = [&](const std::string& title) {
+        if (title == "Joining File...Part 5") {
+            ClickButton(joiner_, IDC_TOOL_CANCEL);
+            cancelOnlyDisabled = !IsWindowEnabled(GetDlgItem(joiner_, IDC_TOOL_CANCEL)) &&
+                                 IsWindow(joiner_) && IsToolBusy(joiner_);
+        }
+    };
+
+    const auto seen = Join(Base() + ".001", "", true);
+
+    EXPECT_TRUE(seen.empty()) << seen[0].text;
+    EXPECT_TRUE(cancelOnlyDisabled) << "Cancel while busy is a stop request, not a close";
+    EXPECT_EQ(ReadBytes(Base()), firstFive) << "part 5 copied to its end, part 6 never begun";
+    EXPECT_EQ(titles.texts().back(), "File Joiner");
+    EXPECT_EQ(titles.texts()[titles.texts().size() - 2], "Joining File...Part 5");
+    ExpectPartsKept(Base(), Form::ThreeDigit, sizes);
+    EXPECT_TRUE(Idle());
+}
+
+TEST_F(JoinWorker, RefusedInputsCreateNothing)
+{
+    MakeParts(Base(), Form::ThreeDigit, {10, 20});
+    const struct {
+        std::string input;
+        const char* text;
+    } rows[] = {
+        {"", "Check Input Filename"},
+        {Base() + ".002", "Input Filename must have .1, .001 or .0001 Extension"},
+        {Base() + ".01", "Input Filename must have .1, .001 or .0001 Extension"},
+        {Base(), "Input Filename must have .1, .001 or .0001 Extension"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.input);
+        const auto seen = Join(row.input, "", true);
+        ExpectOneBox(seen, row.text, kDefaultCaption);
+        EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"m.avi.001", "m.avi.002"}));
+        EXPECT_TRUE(Idle());
+    }
+}
+
+TEST_F(JoinWorker, MissingFirstPartIsAnErrorAndCreatesNothing)
+{
+    // Later parts without a first one: a typing slip, or a part still to come.
+    MakeParts(Base(), Form::ThreeDigit, {10, 20}, 2);
+
+    const auto seen = Join(Base() + ".001", dir_.File("out.bin"), true);
+
+    ExpectOneBox(seen, Base() + ".001", "Unable to open file");
+    EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"m.avi.002", "m.avi.003"}));
+}
+
+// A part that is there but cannot be read ends nothing: the join says which part, and the
+// parts stay even with "Delete Parts" checked. Without that, the output would be a silently
+// shorter file, and the parts after the gap the only copy of the rest.
+TEST_F(JoinWorker, PartThatExistsButCannotBeOpenedIsAnError)
+{
+    const std::vector<size_t> sizes = {1000, 2000, 3000, 4000, 5000};
+    enum class Block { HeldOpen, Folder, FirstPartHeldOpen };
+    for (Block block : {Block::HeldOpen, Block::Folder, Block::FirstPartHeldOpen}) {
+        SCOPED_TRACE(static_cast<int>(block));
+        const int blocked = block == Block::FirstPartHeldOpen ? 1 : 3;
+        MakeParts(Base(), Form::ThreeDigit, sizes);
+        const std::string name = PartName(Base(), Form::ThreeDigit, blocked);
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (block == Block::Folder) {
+            ASSERT_TRUE(DeleteFileA(name.c_str()));
+            ASSERT_TRUE(CreateDirectoryA(name.c_str(), nullptr));
+        } else {
+            held = CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+
+        const auto seen = Join(Base() + ".001", "", true);
+        if (held != INVALID_HANDLE_VALUE) {
+            CloseHandle(held);
+        }
+
+        ExpectOneBox(seen, name, "Unable to open file");
+        ExpectPartsKept(Base(), Form::ThreeDigit, sizes, block == Block::Folder ? blocked : 0);
+        EXPECT_EQ(FileExists(Base()), blocked > 1) << "the output is not deleted, and not made for part 1";
+        if (block == Block::Folder) {
+            RemoveDirectoryA(name.c_str());
+        }
+        DeleteFileA(Base().c_str());
+    }
+}
+
+TEST_F(JoinWorker, GapBeforeLaterPartsIsAnError)
+{
+    const std::vector<size_t> sizes = {1000, 2000, 3000, 4000, 5000, 6000};
+    MakeParts(Base(), Form::Numbered, sizes);
+    const std::string gap = PartName(Base(), Form::Numbered, 4);
+    ASSERT_TRUE(DeleteFileA(gap.c_str()));
+
+    const auto seen = Join(Base() + ".1", "", true);
+
+    ExpectOneBox(seen, gap, "Unable to open file");
+    ExpectPartsKept(Base(), Form::Numbered, sizes, 4);
+}
+
+TEST_F(JoinWorker, FailedFlushDeletesNoPart)
+{
+    const std::vector<size_t> sizes = {1000, 2000};
+    const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
+    HookSwap<FileFlusher> failing(gFlushJoinOutput, FailFlush);
+
+    const auto seen = Join(Base() + ".001", "", true);
+
+    ExpectOneBox(seen, Base(), "Error Writing To File");
+    EXPECT_EQ(ReadBytes(Base()), joined);
+    ExpectPartsKept(Base(), Form::ThreeDigit, sizes);
+}
+
+TEST_F(JoinWorker, PartChangedAfterItWasJoinedIsNotDeleted)
+{
+    // A part still being written (a download, a copy) grows after the join has read it:
+    // the output then lacks its new bytes, and deleting the part would lose them.
+    const std::vector<size_t> sizes = {1000, 2000, 3000};
+    MakeParts(Base(), Form::ThreeDigit, sizes);
+    const std::string first = PartName(Base(), Form::ThreeDigit, 1);
+    WindowTextLog titles(joiner_);
+    titles.onText = [&](const std::string& title) {
+        if (title == "Joining File...Part 3") {
+            HANDLE part = CreateFileA(first.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(part, INVALID_HANDLE_VALUE);
+            DWORD written = 0;
+            WriteFile(part, "late", 4, &written, nullptr);
+            CloseHandle(part);
+        }
+    };
+
+    const auto seen = Join(Base() + ".001", "", true);
+
+    ExpectOneBox(seen, Base(), "Error Writing To File");
+    EXPECT_EQ(FileSize(first), 1004);
+    EXPECT_TRUE(FileExists(PartName(Base(), Form::ThreeDigit, 2)));
+    EXPECT_TRUE(FileExists(PartName(Base(), Form::ThreeDigit, 3)));
+}
+
+TEST_F(JoinWorker, MemoryThatCannotBeHadCreatesNothing)
+{
+    MakeParts(Base(), Form::ThreeDigit, {10, 20});
+    auto none = [](size_t) -> void* { return nullptr; };
+    for (BlockAllocator* hook : {&gAllocateCopyBuffer, &gAllocateNameBlock}) {
+        SCOPED_TRACE(hook == &gAllocateCopyBuffer ? "copy buffer" : "name block");
+        HookSwap<BlockAllocator> failing(*hook, none);
+
+        const auto seen = Join(Base() + ".001", "", true);
+
+        ExpectOneBox(seen, "Low Resource", kDefaultCaption);
+        EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"m.avi.001", "m.avi.002"}));
+        EXPECT_TRUE(Idle());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// A real joiner window, part files of the test's own and a way to run a join to its end.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "joiner/joiner.h"
+#include "resources/resource.h"
+#include "support/test_support.h"
+#include "toolwindow/tool_window.h"
+
+namespace jointest {
+
+// Number forms of part names: "001", "0001" and plain.
+enum class Form { ThreeDigit, FourDigit, Numbered };
+
+inline std::string PartName(const std::string& base, Form form, int number)
+{
+    char digits[32];
+    std::snprintf(digits, sizeof digits,
+                  form == Form::ThreeDigit  ? "%03d"
+                  : form == Form::FourDigit ? "%04d"
+                                            : "%d",
+                  number);
+    return base + "." + digits;
+}
+
+inline void Append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes)
+{
+    to.insert(to.end(), bytes.begin(), bytes.end());
+}
+
+class JoinerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        joiner_ = CreateJoinerWindow(nullptr);
+        ASSERT_NE(joiner_, nullptr);
+    }
+
+    // Writes parts first, first + 1, ... of the base name with the given sizes, each with
+    // bytes of its own, and gives what a join of all of them must give.
+    std::vector<uint8_t> MakeParts(const std::string& base, Form form, const std::vector<size_t>& sizes,
+                                   int first = 1)
+    {
+        std::vector<uint8_t> joined;
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            const int number = first + static_cast<int>(i);
+            const auto bytes = testsupport::PatternBytes(sizes[i], static_cast<uint32_t>(number) * 7919u);
+            EXPECT_TRUE(testsupport::WriteBytes(PartName(base, form, number), bytes)) << number;
+            Append(joined, bytes);
+        }
+        return joined;
+    }
+
+    bool Idle() const
+    {
+        return !IsToolBusy(joiner_) && IsWindowEnabled(GetDlgItem(joiner_, IDC_TOOL_OK)) &&
+               IsWindowEnabled(GetDlgItem(joiner_, IDC_TOOL_CANCEL)) &&
+               testsupport::WindowText(joiner_) == kJoinerTitle;
+    }
+
+    void Fill(const std::string& input, const std::string& output, bool deleteParts)
+    {
+        testsupport::SetItemText(joiner_, IDC_FILE_FIRST, input);
+        testsupport::SetItemText(joiner_, IDC_FILE_SECOND, output);
+        CheckDlgButton(joiner_, IDC_JOIN_DELETE_PARTS, deleteParts ? BST_CHECKED : BST_UNCHECKED);
+    }
+
+    // Presses Ok and runs the message loop until the window is idle again, answering every
+    // box with the next of the answers (OK when they have run out). Gives the boxes seen.
+    std::vector<testsupport::SeenBox> RunJoin(const std::vector<int>& answers = {},
+                                              const std::function<void(size_t)>& between = nullptr,
+                                              DWORD timeoutMs = testsupport::kDefaultTimeoutMs)
+    {
+        std::vector<testsupport::SeenBox> seen;
+        testsupport::ClickButton(joiner_, IDC_TOOL_OK);
+        EXPECT_TRUE(testsupport::AnswerBoxesUntil(
+            joiner_, [&] { return Idle(); }, &seen, answers, between, timeoutMs));
+        return seen;
+    }
+
+    std::vector<testsupport::SeenBox> Join(const std::string& input, const std::string& output = "",
+                                           bool deleteParts = false, const std::vector<int>& answers = {})
+    {
+        Fill(input, output, deleteParts);
+        return RunJoin(answers);
+    }
+
+    testsupport::TempDir dir_;
+    HWND joiner_ = nullptr;
+};
+
+// Replaces a process-wide hook for the length of a scope.
+template <typename Hook>
+class HookSwap {
+public:
+    HookSwap(Hook& hook, Hook replacement) : hook_(hook), saved_(hook) { hook_ = replacement; }
+    ~HookSwap() { hook_ = saved_; }
+    HookSwap(const HookSwap&) = delete;
+    HookSwap& operator=(const HookSwap&) = delete;
+
+private:
+    Hook& hook_;
+    Hook saved_;
+};
+
+}  // namespace jointest

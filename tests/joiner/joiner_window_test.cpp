@@ -1,0 +1,288 @@
+// The File Joiner window: its choosers, its drops, its keys and how it behaves while a join
+// runs, through the real window, the real Open and Save As dialogs and real files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "joiner/joiner.h"
+#include "joiner/joiner_fixture.h"
+#include "support/test_support.h"
+
+using namespace testsupport;
+using namespace jointest;
+
+namespace {
+
+HANDLE WINAPI NoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD)
+{
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+class JoinerWindow : public JoinerTest {
+protected:
+    // Chooses the name in the Open dialog of the "..." button of the input.
+    void ChooseInput(const std::string& name)
+    {
+        auto visit = AnswerFileDialog(joiner_, name);
+        ClickButton(joiner_, IDC_BROWSE_FIRST);
+        EXPECT_TRUE(visit->seen) << "no dialog came";
+        EXPECT_EQ(visit->title, "Open");
+        EXPECT_EQ(visit->refusal, "");
+        EXPECT_EQ(FindMessageBox(joiner_), nullptr) << "the dialog has closed";
+    }
+
+    void ExpectFields(const std::string& input, const std::string& output)
+    {
+        EXPECT_EQ(ItemText(joiner_, IDC_FILE_FIRST), input);
+        EXPECT_EQ(ItemText(joiner_, IDC_FILE_SECOND), output);
+    }
+
+    bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(joiner_, id)) != FALSE; }
+};
+
+TEST_F(JoinerWindow, ChoosingAFirstPartFillsAnEmptyOutputWithItsBase)
+{
+    const struct {
+        const char* file;   // the file there is
+        const char* typed;  // what is typed into the dialog
+        const char* base;
+    } rows[] = {
+        {"film.avi.001", "film.avi.001", "film.avi"},
+        {"film.avi.0001", "film.avi.0001", "film.avi"},
+        {"film.avi.1", "film.avi.1", "film.avi"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        ASSERT_TRUE(WriteBytes(dir_.File(row.file), {1}));
+        SetItemText(joiner_, IDC_FILE_SECOND, "");
+
+        ChooseInput(dir_.File(row.typed));
+
+        ExpectFields(dir_.File(row.file), dir_.File(row.base));
+    }
+}
+
+TEST_F(JoinerWindow, OutputFieldThatHoldsTextIsLeftAlone)
+{
+    for (const char* file : {"film.avi.001", "other.avi.0001", "film.avi.002"}) {
+        ASSERT_TRUE(WriteBytes(dir_.File(file), {1}));
+    }
+    ChooseInput(dir_.File("film.avi.001"));
+    ExpectFields(dir_.File("film.avi.001"), dir_.File("film.avi"));
+
+    // A second choice keeps the base name of the first.
+    ChooseInput(dir_.File("other.avi.0001"));
+    ExpectFields(dir_.File("other.avi.0001"), dir_.File("film.avi"));
+
+    // A name that is not a first part fills the input alone, also when the output is empty.
+    SetItemText(joiner_, IDC_FILE_SECOND, "");
+    ChooseInput(dir_.File("film.avi.002"));
+    ExpectFields(dir_.File("film.avi.002"), "");
+
+    // A cancelled choice changes nothing.
+    SetItemText(joiner_, IDC_FILE_SECOND, "kept");
+    auto visit = AnswerFileDialog(joiner_, "");
+    ClickButton(joiner_, IDC_BROWSE_FIRST);
+    EXPECT_TRUE(visit->seen);
+    ExpectFields(dir_.File("film.avi.002"), "kept");
+
+    // So does a name that the dialog refuses, since no such file exists.
+    visit = AnswerFileDialog(joiner_, dir_.File("absent.avi.001"));
+    ClickButton(joiner_, IDC_BROWSE_FIRST);
+    EXPECT_NE(visit->refusal, "");
+    ExpectFields(dir_.File("film.avi.002"), "kept");
+}
+
+TEST_F(JoinerWindow, SaveAsChoiceFillsTheOutputUnchanged)
+{
+    SetItemText(joiner_, IDC_FILE_FIRST, "in.001");
+    SetItemText(joiner_, IDC_FILE_SECOND, "before");
+    const std::string chosen = dir_.File("rebuilt.avi.001");
+
+    auto visit = AnswerFileDialog(joiner_, chosen);
+    ClickButton(joiner_, IDC_BROWSE_SECOND);
+
+    EXPECT_TRUE(visit->seen);
+    EXPECT_EQ(visit->title, "Save As");
+    ExpectFields("in.001", chosen);
+    EXPECT_FALSE(FileExists(chosen)) << "choosing creates nothing";
+}
+
+TEST_F(JoinerWindow, DropTakesTheFirstPartOfTheDroppedPartsSeries)
+{
+    const struct {
+        std::string dropped;
+        std::string shown;
+    } rows[] = {
+        {"d:\\x\\film.avi.017", "d:\\x\\film.avi.001"},
+        {"d:\\x\\film.avi.0123", "d:\\x\\film.avi.0001"},
+        {"d:\\x\\film.avi.1", "d:\\x\\film.avi.1"},
+        {"d:\\x\\film.avi.12", "d:\\x\\film.avi.12"},
+        {"d:\\x\\film.avi.12345", "d:\\x\\film.avi.12345"},
+        {"d:\\x\\data.7", "d:\\x\\data.7"},
+        {"backup.2023", "backup.0001"},
+        {".999", ".001"},
+        {"a.1", "a.1"},
+        {"123", "123"},
+    };
+    SetItemText(joiner_, IDC_FILE_SECOND, "kept");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.dropped);
+        HGLOBAL drop = MakeDrop({row.dropped});
+        SendMessageA(joiner_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        ExpectFields(row.shown, "kept");
+        EXPECT_TRUE(DropReleased(drop));
+    }
+
+    // Several files: the first one only.
+    DropFiles(joiner_, {"d:\\x\\a.005", "d:\\x\\b.006", "d:\\x\\c.007"});
+    ExpectFields("d:\\x\\a.001", "kept");
+}
+
+TEST_F(JoinerWindow, DroppedNameThatDoesNotFitIsIgnored)
+{
+    // The longest name the program takes, and one byte more; a cut name would name another file.
+    const std::string fits = "d:\\" + std::string(kNameBufferSize - 1 - 3 - 4, 'n') + ".005";
+    const std::string tooLong = "d:\\" + std::string(kNameBufferSize - 3 - 4, 'n') + ".006";
+    ASSERT_EQ(fits.size(), kNameBufferSize - 1);
+
+    DropFiles(joiner_, {fits});
+    EXPECT_EQ(ItemText(joiner_, IDC_FILE_FIRST), fits.substr(0, fits.size() - 3) + "001");
+
+    HGLOBAL drop = MakeDrop({tooLong});
+    SendMessageA(joiner_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    EXPECT_EQ(ItemText(joiner_, IDC_FILE_FIRST), fits.substr(0, fits.size() - 3) + "001");
+    EXPECT_TRUE(DropReleased(drop));
+}
+
+TEST_F(JoinerWindow, EscapeDoesNothingAndEnterStartsTheJoin)
+{
+    const auto joined = MakeParts(dir_.File("k.bin"), Form::ThreeDigit, {500, 600});
+    Fill(dir_.File("k.bin.001"), "", false);
+    FocusControl(joiner_, IDC_FILE_FIRST);
+
+    PressKey(VK_ESCAPE);
+    PumpFor(200);
+    EXPECT_TRUE(IsWindow(joiner_));
+    EXPECT_EQ(FindMessageBox(joiner_), nullptr);
+    EXPECT_FALSE(FileExists(dir_.File("k.bin")));
+
+    PressKey(VK_RETURN);
+    ASSERT_EVENTUALLY(FileExists(dir_.File("k.bin")) && Idle());
+    EXPECT_EQ(ReadBytes(dir_.File("k.bin")), joined);
+    EXPECT_TRUE(IsWindow(joiner_));
+}
+
+// While the join runs: the close box, drops and a second Ok do nothing; "Delete Parts" stays
+// usable; Cancel is enabled and the rest of the window is not.
+TEST_F(JoinerWindow, WhileBusyOnlyCancelAndDeletePartsAnswer)
+{
+    DeleteSetting("PosJoin");
+    const auto joined = MakeParts(dir_.File("w.bin"), Form::ThreeDigit, {100, 200, 300});
+    Fill(dir_.File("w.bin.001"), "", false);
+    WindowTextLog titles(joiner_);
+    bool looked = false;
+    titles.onText = [&](const std::string& title) {
+        if (title != "Joining File...Part 2") {
+            return;
+        }
+        looked = true;
+        for (int id : {IDC_TOOL_OK, IDC_FILE_FIRST, IDC_FILE_SECOND, IDC_BROWSE_FIRST, IDC_BROWSE_SECOND}) {
+            EXPECT_FALSE(Enabled(id)) << id;
+        }
+        EXPECT_TRUE(Enabled(IDC_TOOL_CANCEL));
+        EXPECT_TRUE(Enabled(IDC_JOIN_DELETE_PARTS));
+        EXPECT_FALSE(GetWindowLongA(joiner_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) << "drops are refused";
+
+        SendMessageA(joiner_, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(IsWindow(joiner_));
+        HGLOBAL drop = MakeDrop({dir_.File("z.017")});
+        SendMessageA(joiner_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        EXPECT_TRUE(DropReleased(drop));
+        ClickButton(joiner_, IDC_BROWSE_FIRST);  // would hang in a dialog if it were shown
+        ClickButton(joiner_, IDC_BROWSE_SECOND);
+        // Checked while part 2 is copied: its state after the last part decides.
+        SendDlgItemMessageA(joiner_, IDC_JOIN_DELETE_PARTS, BM_CLICK, 0, 0);
+    };
+
+    const auto seen = RunJoin();
+
+    EXPECT_TRUE(looked);
+    EXPECT_TRUE(seen.empty()) << seen[0].text;
+    EXPECT_TRUE(IsWindow(joiner_));
+    EXPECT_EQ(ItemText(joiner_, IDC_FILE_FIRST), dir_.File("w.bin.001"));
+    EXPECT_EQ(ReadBytes(dir_.File("w.bin")), joined);
+    EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"w.bin"}) << "checked during the join";
+    EXPECT_FALSE(ReadSetting("PosJoin").has_value()) << "a refused close saves nothing";
+    EXPECT_TRUE(GetWindowLongA(joiner_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+}
+
+TEST_F(JoinerWindow, DeletePartsUncheckedDuringTheJoinKeepsTheParts)
+{
+    MakeParts(dir_.File("u.bin"), Form::Numbered, {100, 200, 300});
+    Fill(dir_.File("u.bin.1"), "", true);
+    WindowTextLog titles(joiner_);
+    titles.onText = [&](const std::string& title) {
+        if (title == "Joining File...Part 3") {
+            SendDlgItemMessageA(joiner_, IDC_JOIN_DELETE_PARTS, BM_CLICK, 0, 0);
+        }
+    };
+
+    const auto seen = RunJoin();
+
+    EXPECT_TRUE(seen.empty()) << seen[0].text;
+    EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"u.bin", "u.bin.1", "u.bin.2", "u.bin.3"}));
+}
+
+TEST_F(JoinerWindow, CancelWhileIdleClosesAndSavesThePosition)
+{
+    DeleteSetting("PosJoin");
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+        HWND joiner = CreateJoinerWindow(nullptr);
+        ASSERT_NE(joiner, nullptr);
+        const int left = closeBox ? 140 : 123;
+        SetWindowPos(joiner, nullptr, left, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+        if (closeBox) {
+            SendMessageA(joiner, WM_CLOSE, 0, 0);
+        } else {
+            ClickButton(joiner, IDC_TOOL_CANCEL);
+        }
+
+        EXPECT_FALSE(IsWindow(joiner)) << "a closed window is gone";
+        EXPECT_EQ(ReadSetting("PosJoin"), PositionBytes(left, 77));
+    }
+    HWND reopened = CreateJoinerWindow(nullptr);
+    RECT rect = {};
+    GetWindowRect(reopened, &rect);
+    EXPECT_EQ(rect.left, 140);
+    EXPECT_EQ(rect.top, 77);
+    EXPECT_EQ(IsDlgButtonChecked(reopened, IDC_JOIN_DELETE_PARTS), BST_UNCHECKED);
+    DeleteSetting("PosJoin");
+}
+
+TEST_F(JoinerWindow, ThreadThatCannotStartLeavesTheWindowIdle)
+{
+    MakeParts(dir_.File("t.bin"), Form::ThreeDigit, {10});
+    Fill(dir_.File("t.bin.001"), "", false);
+    HookSwap<ThreadStarter> failing(gStartThread, NoThread);
+
+    // The box comes from the start step itself, inside the press of Ok.
+    auto visit = AnswerNextMessageBox(joiner_, IDOK);
+    ClickButton(joiner_, IDC_TOOL_OK);
+
+    ASSERT_TRUE(visit->seen);
+    EXPECT_EQ(visit->box.text, "Low Resource");
+    EXPECT_TRUE(visit->box.errorIcon);
+    EXPECT_TRUE(Idle());
+    for (int id : {IDC_FILE_FIRST, IDC_FILE_SECOND, IDC_BROWSE_FIRST, IDC_BROWSE_SECOND}) {
+        EXPECT_TRUE(Enabled(id)) << id;
+    }
+    EXPECT_TRUE(GetWindowLongA(joiner_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    EXPECT_FALSE(FileExists(dir_.File("t.bin")));
+}
+
+}  // namespace
