@@ -140,6 +140,7 @@ private:
 
 // While the gate lives, every request made through the given allocation seam waits until the
 // gate opens: the worker that made it is then busy at a known point. Counts the requests.
+// One gate at a time.
 class AllocationGate {
 public:
     explicit AllocationGate(BlockAllocator* seam) : seam_(seam)
