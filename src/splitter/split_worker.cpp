@@ -17,6 +17,7 @@ struct TotalText {
 
 struct SplitJob {
     HWND window;
+    HWND cancelButton;  // looked up once: finding it again before every chunk doubled a split's time
     HANDLE input;
     char* partName;  // the base name, with each part's number built after it in turn
     size_t baseLength;
@@ -74,7 +75,7 @@ bool FillPart(const SplitJob& job, void* buffer, DWORD bufferSize, HANDLE& part,
 {
     int64_t toGo = job.partSize;
     while (toGo != 0) {
-        if (CancelRequested(job.window)) {
+        if (CancelButtonPressed(job.cancelButton)) {
             CloseFileHandle(part);
             return false;
         }
@@ -118,6 +119,7 @@ void RunSplit(HWND splitter)
     UINT number = 0;
     SplitJob job = {};
     job.window = splitter;
+    job.cancelButton = CancelButtonOf(splitter);
     job.input = INVALID_HANDLE_VALUE;
     if (!ReadSplitSize(splitter, &number, &job.partSize) || !SplitSizeAccepted(number)) {
         ShowError(splitter, kCheckSplitSizeText);
