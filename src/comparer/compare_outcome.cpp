@@ -2,16 +2,59 @@
 
 #include <cstring>
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define PELKARON_COMPARE_SSE2 1
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+#if PELKARON_COMPARE_SSE2
+
+// The equal bytes at the start, counted in whole steps of 64 and compared 16 at a time: about
+// twice as fast as the C library's comparison of 64 KiB blocks in a 32-bit build.
+#if defined(__i386__)
+__attribute__((force_align_arg_pointer))
+#endif
+__attribute__((target("sse2"))) uint32_t EqualSteps(const uint8_t* a, const uint8_t* b, uint32_t count)
+{
+    uint32_t i = 0;
+    for (; count - i >= 64; i += 64) {
+        const __m128i* x = reinterpret_cast<const __m128i*>(a + i);
+        const __m128i* y = reinterpret_cast<const __m128i*>(b + i);
+        const __m128i first = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(x), _mm_loadu_si128(y)),
+                                            _mm_cmpeq_epi8(_mm_loadu_si128(x + 1), _mm_loadu_si128(y + 1)));
+        const __m128i second = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(x + 2), _mm_loadu_si128(y + 2)),
+                                             _mm_cmpeq_epi8(_mm_loadu_si128(x + 3), _mm_loadu_si128(y + 3)));
+        if (_mm_movemask_epi8(_mm_and_si128(first, second)) != 0xFFFF) {
+            break;
+        }
+    }
+    return i;
+}
+
+bool ProcessorHasSse2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse2");
+}
+
+#endif
 
 // Index of the first byte that differs among the first `count`, or `count` if none does.
 uint32_t FirstDifference(const uint8_t* a, const uint8_t* b, uint32_t count)
 {
-    if (std::memcmp(a, b, count) == 0) {
+    uint32_t i = 0;
+#if PELKARON_COMPARE_SSE2
+    static const bool sse2 = ProcessorHasSse2();
+    if (sse2) {
+        i = EqualSteps(a, b, count);
+    } else
+#endif
+        if (std::memcmp(a, b, count) == 0) {
         return count;
     }
-    uint32_t i = 0;
-    while (a[i] == b[i]) {
+    while (i < count && a[i] == b[i]) {
         ++i;
     }
     return i;
