@@ -20,7 +20,8 @@ BOOL CALLBACK FindBoxProc(HWND window, LPARAM lParam)
     auto* search = reinterpret_cast<BoxSearch*>(lParam);
     char cls[16] = {};
     GetClassNameA(window, cls, sizeof cls);
-    if (lstrcmpA(cls, "#32770") == 0 && IsWindowVisible(window) && GetWindow(window, GW_OWNER) == search->owner) {
+    if (lstrcmpA(cls, "#32770") == 0 && IsWindowVisible(window) &&
+        GetWindow(window, GW_OWNER) == search->owner) {
         search->found = window;
         return FALSE;
     }

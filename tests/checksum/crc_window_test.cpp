@@ -17,16 +17,20 @@ namespace {
 
 bool CrcIdle(HWND crc)
 {
-    return !IsToolBusy(crc) && WindowText(crc) == kCrcTitle && IsWindowEnabled(GetDlgItem(crc, IDC_TOOL_CANCEL)) &&
-           IsWindowEnabled(GetDlgItem(crc, IDC_TOOL_OK)) && IsWindowEnabled(GetDlgItem(crc, IDC_FILE_FIRST)) &&
+    return !IsToolBusy(crc) && WindowText(crc) == kCrcTitle &&
+           IsWindowEnabled(GetDlgItem(crc, IDC_TOOL_CANCEL)) &&
+           IsWindowEnabled(GetDlgItem(crc, IDC_TOOL_OK)) &&
+           IsWindowEnabled(GetDlgItem(crc, IDC_FILE_FIRST)) &&
            IsWindowEnabled(GetDlgItem(crc, IDC_BROWSE_FIRST)) &&
            (GetWindowLongA(crc, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
 }
 
 bool CrcBusy(HWND crc)
 {
-    return IsToolBusy(crc) && WindowText(crc) == kCrcBusyTitle && !IsWindowEnabled(GetDlgItem(crc, IDC_TOOL_OK)) &&
-           !IsWindowEnabled(GetDlgItem(crc, IDC_FILE_FIRST)) && !IsWindowEnabled(GetDlgItem(crc, IDC_BROWSE_FIRST)) &&
+    return IsToolBusy(crc) && WindowText(crc) == kCrcBusyTitle &&
+           !IsWindowEnabled(GetDlgItem(crc, IDC_TOOL_OK)) &&
+           !IsWindowEnabled(GetDlgItem(crc, IDC_FILE_FIRST)) &&
+           !IsWindowEnabled(GetDlgItem(crc, IDC_BROWSE_FIRST)) &&
            (GetWindowLongA(crc, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) == 0;
 }
 
@@ -52,7 +56,8 @@ protected:
     std::vector<SeenBox> RunToIdle()
     {
         std::vector<SeenBox> boxes;
-        EXPECT_TRUE(AnswerBoxesUntil(crc_, [&] { return CrcIdle(crc_); }, &boxes, {}, nullptr, 60000));
+        EXPECT_TRUE(AnswerBoxesUntil(
+            crc_, [&] { return CrcIdle(crc_); }, &boxes, {}, nullptr, 60000));
         return boxes;
     }
 
@@ -78,8 +83,9 @@ TEST_F(CrcTest, TemplateGivesTitleAndControls)
         const char* cls;
         const char* text;
     } controls[] = {
-        {-1, "Static", "Input File:"}, {IDC_FILE_FIRST, "Edit", ""},  {IDC_BROWSE_FIRST, "Button", "..."},
-        {-1, "Static", "CRC32:"},      {IDC_FILE_SECOND, "Edit", ""}, {IDC_TOOL_OK, "Button", "Ok"},
+        {-1, "Static", "Input File:"},         {IDC_FILE_FIRST, "Edit", ""},
+        {IDC_BROWSE_FIRST, "Button", "..."},   {-1, "Static", "CRC32:"},
+        {IDC_FILE_SECOND, "Edit", ""},         {IDC_TOOL_OK, "Button", "Ok"},
         {IDC_TOOL_CANCEL, "Button", "Cancel"},
     };
     HWND child = GetWindow(crc_, GW_CHILD);
@@ -114,8 +120,8 @@ TEST_F(CrcTest, KnownFilesGiveTheStandardCrc)
 TEST_F(CrcTest, ResultIsTheCrcOfEveryByteAtAnySize)
 {
     constexpr size_t kView = kCrcViewSize;
-    const size_t sizes[] = {1,         7,         1023,      1024,     1025,         4096 + 5,
-                            65536,     1000003,   kView - 1, kView,    kView + 3,    2 * kView + 1};
+    const size_t sizes[] = {1,     7,       1023,      1024,  1025,      4096 + 5,
+                            65536, 1000003, kView - 1, kView, kView + 3, 2 * kView + 1};
     uint32_t seed = 10;
     for (size_t size : sizes) {
         SCOPED_TRACE(size);

@@ -38,15 +38,17 @@ struct PairCase {
 const PairCase kPairCases[] = {
     {"two empty files", {}, {}, "Files are equal", "Equal", false},
     {"equal, 2048 bytes", PatternBytes(2048), PatternBytes(2048), "Files are equal", "Equal", false},
-    {"equal, one pass of 64 KiB", PatternBytes(65536), PatternBytes(65536), "Files are equal", "Equal", false},
-    {"equal, three passes of 64 KiB", PatternBytes(196608), PatternBytes(196608), "Files are equal", "Equal", false},
+    {"equal, one pass of 64 KiB", PatternBytes(65536), PatternBytes(65536), "Files are equal", "Equal",
+     false},
+    {"equal, three passes of 64 KiB", PatternBytes(196608), PatternBytes(196608), "Files are equal", "Equal",
+     false},
     {"equal, 300000 bytes", kLong, kLong, "Files are equal", "Equal", false},
     {"first byte differs", PatternBytes(2048), Changed(PatternBytes(2048), 0), "Offset 00000000h",
      "Files aren't Equal", true},
     {"byte 1234 differs", PatternBytes(2048), Changed(PatternBytes(2048), 1234), "Offset 000004D2h",
      "Files aren't Equal", true},
-    {"last byte of the first pass differs", kLong, Changed(kLong, 65535), "Offset 0000FFFFh", "Files aren't Equal",
-     true},
+    {"last byte of the first pass differs", kLong, Changed(kLong, 65535), "Offset 0000FFFFh",
+     "Files aren't Equal", true},
     {"first byte of the second pass differs", kLong, Changed(kLong, 65536), "Offset 00010000h",
      "Files aren't Equal", true},
     {"byte 200000 differs", kLong, Changed(kLong, 200000), "Offset 00030D40h", "Files aren't Equal", true},
@@ -195,7 +197,8 @@ TEST_F(ComparerTest, CancelDuringALongComparisonEndsWithNoBox)
     // busy flag, but it cannot enable Cancel again before this thread has set its idle title.
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(comparer_, IDC_TOOL_CANCEL)));
     std::vector<SeenBox> boxes;
-    EXPECT_TRUE(AnswerBoxesUntil(comparer_, [&] { return ComparerIdle(comparer_); }, &boxes));
+    EXPECT_TRUE(AnswerBoxesUntil(
+        comparer_, [&] { return ComparerIdle(comparer_); }, &boxes));
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
     EXPECT_TRUE(IsWindow(comparer_));
     EXPECT_TRUE(NobodyHoldsOpen(one));
@@ -215,7 +218,8 @@ TEST_F(ComparerTest, CancelBeforeTheFirstPassEndsWithNoBox)
     ClickButton(comparer_, IDC_TOOL_CANCEL);
     gate.Open();
     std::vector<SeenBox> boxes;
-    EXPECT_TRUE(AnswerBoxesUntil(comparer_, [&] { return ComparerIdle(comparer_); }, &boxes));
+    EXPECT_TRUE(AnswerBoxesUntil(
+        comparer_, [&] { return ComparerIdle(comparer_); }, &boxes));
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
     EXPECT_TRUE(NobodyHoldsOpen(one));
     EXPECT_TRUE(NobodyHoldsOpen(two));

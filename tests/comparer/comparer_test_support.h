@@ -30,10 +30,13 @@ inline HICON ErrorIcon()
 // taken by both fields and the window.
 inline bool ComparerIdle(HWND comparer)
 {
-    auto takesDrops = [](HWND window) { return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0; };
+    auto takesDrops = [](HWND window) {
+        return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
+    };
     if (IsToolBusy(comparer) || testsupport::WindowText(comparer) != kComparerTitle ||
         !IsWindowEnabled(GetDlgItem(comparer, IDC_TOOL_CANCEL)) || !takesDrops(comparer) ||
-        !takesDrops(GetDlgItem(comparer, IDC_FILE_FIRST)) || !takesDrops(GetDlgItem(comparer, IDC_FILE_SECOND))) {
+        !takesDrops(GetDlgItem(comparer, IDC_FILE_FIRST)) ||
+        !takesDrops(GetDlgItem(comparer, IDC_FILE_SECOND))) {
         return false;
     }
     for (int id : kFileInputs) {

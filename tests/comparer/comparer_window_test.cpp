@@ -23,9 +23,10 @@ TEST_F(ComparerTest, TemplateGivesTitleAndControls)
         const char* cls;
         const char* text;
     } controls[] = {
-        {-1, "Static", "File One:"}, {IDC_FILE_FIRST, "Edit", ""},   {IDC_BROWSE_FIRST, "Button", "..."},
-        {-1, "Static", "File Two:"}, {IDC_FILE_SECOND, "Edit", ""},  {IDC_BROWSE_SECOND, "Button", "..."},
-        {IDC_TOOL_OK, "Button", "Ok"}, {IDC_TOOL_CANCEL, "Button", "Cancel"},
+        {-1, "Static", "File One:"},         {IDC_FILE_FIRST, "Edit", ""},
+        {IDC_BROWSE_FIRST, "Button", "..."}, {-1, "Static", "File Two:"},
+        {IDC_FILE_SECOND, "Edit", ""},       {IDC_BROWSE_SECOND, "Button", "..."},
+        {IDC_TOOL_OK, "Button", "Ok"},       {IDC_TOOL_CANCEL, "Button", "Cancel"},
     };
     HWND child = GetWindow(comparer_, GW_CHILD);
     for (const auto& control : controls) {

@@ -34,7 +34,8 @@ TEST_F(ComparerTest, FilesOfFiveGiBDifferingPastFourGiB)
         {5 * kGiB - 100, PatternBytes(100, 4)},
     };
     ASSERT_TRUE(MakeZeroFile(one, 5 * kGiB));
-    if (freeBefore - FreeBytesAt(dir_.path()) > kGiB && FreeBytesAt(dir_.path()) < 6 * static_cast<uint64_t>(kGiB)) {
+    if (freeBefore - FreeBytesAt(dir_.path()) > kGiB &&
+        FreeBytesAt(dir_.path()) < 6 * static_cast<uint64_t>(kGiB)) {
         GTEST_SKIP() << "no sparse files here, and no room for a second 5 GiB file";
     }
     ASSERT_TRUE(MakeZeroFile(two, 5 * kGiB));

@@ -40,7 +40,8 @@ BOOL CALLBACK FindWindowProc(HWND window, LPARAM lParam)
     GetWindowThreadProcessId(window, &process);
     char cls[32] = {};
     GetClassNameA(window, cls, sizeof cls);
-    if (process == search->processId && IsWindowVisible(window) && GetWindow(window, GW_OWNER) == search->owner &&
+    if (process == search->processId && IsWindowVisible(window) &&
+        GetWindow(window, GW_OWNER) == search->owner &&
         (search->title.empty() || WindowText(window) == search->title) &&
         (!search->cls || lstrcmpA(cls, search->cls) == 0)) {
         search->found = window;
@@ -82,11 +83,12 @@ protected:
         std::string command = "\"" + ProgramPath() + "\"";
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
-        ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                   &process_))
+        ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &process_))
             << command << ": " << GetLastError();
-        ASSERT_TRUE(PumpUntil([&] { return (launcher_ = FindProcessWindow(process_.dwProcessId, nullptr, "Pelkaron")); },
-                              kRunTimeoutMs, "the launcher of the started program"));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return (launcher_ = FindProcessWindow(process_.dwProcessId, nullptr, "Pelkaron")); },
+            kRunTimeoutMs, "the launcher of the started program"));
     }
 
     void TearDown() override
@@ -105,8 +107,9 @@ protected:
     {
         PostMessageA(launcher_, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
         HWND tool = nullptr;
-        EXPECT_TRUE(PumpUntil([&] { return (tool = FindProcessWindow(process_.dwProcessId, launcher_, title)); },
-                              kRunTimeoutMs, title));
+        EXPECT_TRUE(
+            PumpUntil([&] { return (tool = FindProcessWindow(process_.dwProcessId, launcher_, title)); },
+                      kRunTimeoutMs, title));
         return tool;
     }
 
@@ -114,14 +117,16 @@ protected:
     static void PressOk(HWND tool)
     {
         DWORD_PTR result = 0;
-        SendMessageTimeoutA(tool, WM_COMMAND, MAKEWPARAM(1001, BN_CLICKED), 0, SMTO_NORMAL, kRunTimeoutMs, &result);
+        SendMessageTimeoutA(tool, WM_COMMAND, MAKEWPARAM(1001, BN_CLICKED), 0, SMTO_NORMAL, kRunTimeoutMs,
+                            &result);
     }
 
     HWND WaitForBox(HWND owner)
     {
         HWND box = nullptr;
-        EXPECT_TRUE(PumpUntil([&] { return (box = FindProcessWindow(process_.dwProcessId, owner, "", "#32770")); },
-                              kRunTimeoutMs, "a message box of the tool"));
+        EXPECT_TRUE(
+            PumpUntil([&] { return (box = FindProcessWindow(process_.dwProcessId, owner, "", "#32770")); },
+                      kRunTimeoutMs, "a message box of the tool"));
         return box;
     }
 
@@ -140,8 +145,8 @@ TEST_F(ProgramTools, CrcOfAFileAndCompareWithItsSplitAndJoinedCopy)
     ASSERT_NE(crc, nullptr);
     SetFieldText(crc, 100, source);
     PressOk(crc);
-    ASSERT_TRUE(PumpUntil([&] { return Idle(crc, "File CRC32") && !FieldText(crc, 101).empty(); }, kRunTimeoutMs,
-                          "the CRC32 result"));
+    ASSERT_TRUE(PumpUntil([&] { return Idle(crc, "File CRC32") && !FieldText(crc, 101).empty(); },
+                          kRunTimeoutMs, "the CRC32 result"));
     EXPECT_EQ(FieldText(crc, 101), CrcText(Crc32Of(bytes.data(), bytes.size())));
 
     // Three parts of 1,000,000 bytes or less, named piece.001 to piece.003.
@@ -153,7 +158,8 @@ TEST_F(ProgramTools, CrcOfAFileAndCompareWithItsSplitAndJoinedCopy)
     SendMessageA(GetDlgItem(splitter, 201), CB_SETCURSEL, 0, 0);  // 001
     SetFieldText(splitter, 300, "1000000");
     PressOk(splitter);
-    ASSERT_TRUE(PumpUntil([&] { return Idle(splitter, "File Splitter"); }, kRunTimeoutMs, "the end of the split"));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Idle(splitter, "File Splitter"); }, kRunTimeoutMs, "the end of the split"));
     EXPECT_EQ(FolderNames(dir.path()),
               (std::vector<std::string>{"piece.001", "piece.002", "piece.003", "source.bin"}));
 
@@ -163,9 +169,12 @@ TEST_F(ProgramTools, CrcOfAFileAndCompareWithItsSplitAndJoinedCopy)
     SetFieldText(joiner, 100, dir.File("piece.001"));
     SetFieldText(joiner, 101, dir.File("joined.bin"));
     PressOk(joiner);
-    ASSERT_TRUE(PumpUntil([&] { return Idle(joiner, "File Joiner") && FileSize(dir.File("joined.bin")) ==
-                                                                              static_cast<int64_t>(bytes.size()); },
-                          kRunTimeoutMs, "the end of the join"));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return Idle(joiner, "File Joiner") &&
+                   FileSize(dir.File("joined.bin")) == static_cast<int64_t>(bytes.size());
+        },
+        kRunTimeoutMs, "the end of the join"));
 
     HWND comparer = OpenTool(30, "File Comparer");
     ASSERT_NE(comparer, nullptr);
@@ -187,7 +196,8 @@ TEST_F(ProgramTools, CrcOfAFileAndCompareWithItsSplitAndJoinedCopy)
         EXPECT_EQ(FieldText(box, 65535), row.text);
         EXPECT_EQ(WindowText(box), row.caption);
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        ASSERT_TRUE(PumpUntil([&] { return Idle(comparer, "File Comparer"); }, kRunTimeoutMs, "the comparer idle"));
+        ASSERT_TRUE(
+            PumpUntil([&] { return Idle(comparer, "File Comparer"); }, kRunTimeoutMs, "the comparer idle"));
     }
 
     PostMessageA(launcher_, WM_COMMAND, MAKEWPARAM(80, BN_CLICKED), 0);

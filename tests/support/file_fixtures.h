@@ -35,7 +35,8 @@ inline bool WriteBytesAt(const std::string& path, int64_t offset, const std::vec
 // True when nobody holds the file open: an open that shares nothing succeeds only then.
 inline bool NobodyHoldsOpen(const std::string& path)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -48,7 +49,8 @@ inline bool NobodyHoldsOpen(const std::string& path)
 // The text is "%08x" of the CRC, or empty when the file cannot be read.
 inline std::string ReferenceFileCrc(const std::string& path)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return std::string();
     }
@@ -200,7 +202,8 @@ public:
     FailingThreadStart& operator=(const FailingThreadStart&) = delete;
 
 private:
-    static HANDLE WINAPI NoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD)
+    static HANDLE WINAPI NoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
+                                  LPDWORD)
     {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
