@@ -246,12 +246,13 @@ TEST_F(JoinWorker, MissingFirstPartIsAnErrorAndCreatesNothing)
     EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"m.avi.002", "m.avi.003"}));
 }
 
-// A part that is there but cannot be read ends nothing: the join says which part, and the
-// parts stay even with "Delete Parts" checked. Without that, the output would be a silently
-// shorter file, and the parts after the gap the only copy of the rest.
+// A part that is there but cannot be opened ends nothing: the join says which part, and the
+// parts stay even with "Delete Parts" checked. Taken for the end of the series, part 3 (the
+// last one here, so no later part gives the gap away) would be missing from a join that
+// looks complete, and parts 1 and 2 would be deleted.
 TEST_F(JoinWorker, PartThatExistsButCannotBeOpenedIsAnError)
 {
-    const std::vector<size_t> sizes = {1000, 2000, 3000, 4000, 5000};
+    const std::vector<size_t> sizes = {1000, 2000, 3000};
     enum class Block { HeldOpen, Folder, FirstPartHeldOpen };
     for (Block block : {Block::HeldOpen, Block::Folder, Block::FirstPartHeldOpen}) {
         SCOPED_TRACE(static_cast<int>(block));
