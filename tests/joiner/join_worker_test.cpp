@@ -296,6 +296,32 @@ TEST_F(JoinWorker, GapBeforeLaterPartsIsAnError)
     ExpectPartsKept(Base(), Form::Numbered, sizes, 4);
 }
 
+TEST_F(JoinWorker, ReadThatFailsNamesThePart)
+{
+    // Part 1 is a named pipe, which opens like a file; its server goes away once the join
+    // has opened it, so that the join's first read fails.
+    const std::string part = "\\\\.\\pipe\\pelkaron-join-" + std::to_string(GetCurrentProcessId()) + ".001";
+    HANDLE server =
+        CreateNamedPipeA(part.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    WindowTextLog titles(joiner_);
+    titles.onText = [&](const std::string& title) {
+        if (title == "Joining File...Part 1") {
+            CloseHandle(server);
+            server = INVALID_HANDLE_VALUE;
+        }
+    };
+    const std::string output = dir_.File("out.bin");
+
+    const auto seen = Join(part, output, true);
+    if (server != INVALID_HANDLE_VALUE) {
+        CloseHandle(server);
+    }
+
+    ExpectOneBox(seen, part, "Read Error");
+    EXPECT_EQ(FileSize(output), 0) << "the output as far as written stays";
+}
+
 TEST_F(JoinWorker, FailedFlushDeletesNoPart)
 {
     const std::vector<size_t> sizes = {1000, 2000};
