@@ -229,6 +229,36 @@ TEST_F(SplitterWindow, InformationFollowsEveryChangeAsTheUserTypes)
     EXPECT_EQ(LastPartText(), "");
 }
 
+TEST_F(SplitterWindow, InputHeldByAnotherProgramIsExaminedIfItMayBeRead)
+{
+    const std::string input = MakeFile("held.bin", 100);
+    struct Row {
+        const char* what;
+        DWORD access;
+        DWORD share;
+        const char* fileSize;
+    };
+    const Row rows[] = {
+        {"read by another program", GENERIC_READ, FILE_SHARE_READ, "100 Bytes"},
+        {"written with reading shared", GENERIC_WRITE, FILE_SHARE_READ, "Unable to open file"},
+        {"written with no sharing", GENERIC_WRITE, 0, "Unable to open file"},
+    };
+    SetSplit("1", SplitUnitByte, PartStyleNumbered);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        HANDLE held = CreateFileA(input.c_str(), row.access, row.share, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        SetItemText(window_, IDC_FILE_FIRST, "");
+        SetItemText(window_, IDC_FILE_FIRST, input);
+        CloseHandle(held);
+        EXPECT_EQ(FileSizeText(), row.fileSize);
+    }
+    // Never held between events: the file can be written as soon as the examination is over.
+    HANDLE writer = CreateFileA(input.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+    CloseHandle(writer);
+}
+
 TEST_F(SplitterWindow, ArrowKeysStepTheSplitSizeAndRefreshTheInformation)
 {
     const std::string input = MakeFile("steps.bin", 10485760);
