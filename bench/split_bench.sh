@@ -22,7 +22,7 @@ fi
 cmake --build "$build" --target split_bench >/dev/null
 bench_exe=$build/bin/split_bench.exe
 
-# On the build tree's disk, not in a memory-backed /tmp.
+# On the build tree's disk, as a real split writes to a disk, not to memory.
 work=$(mktemp -d "$build/split-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 input=$work/input.bin
