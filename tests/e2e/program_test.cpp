@@ -41,8 +41,8 @@ BOOL CALLBACK FindOwnedProc(HWND window, LPARAM lParam)
     auto* search = reinterpret_cast<OwnedSearch*>(lParam);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process == search->processId && IsWindowVisible(window) && GetWindow(window, GW_OWNER) == search->owner &&
-        WindowText(window) == search->title) {
+    if (process == search->processId && IsWindowVisible(window) &&
+        GetWindow(window, GW_OWNER) == search->owner && WindowText(window) == search->title) {
         search->found = window;
         return FALSE;
     }
@@ -194,9 +194,12 @@ TEST_F(Program, SplitFromTheLauncherWritesThePartsOnDisk)
     ASSERT_NE(run.launcher, nullptr);
     PostMessageA(run.launcher, WM_COMMAND, MAKEWPARAM(10, BN_CLICKED), 0);
     HWND splitter = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (splitter = FindOwnedWindow(run.process.dwProcessId, run.launcher,
-                                                                    "File Splitter")) != nullptr; },
-                          10000, "a File Splitter window of the program"));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return (splitter = FindOwnedWindow(run.process.dwProcessId, run.launcher, "File Splitter")) !=
+                   nullptr;
+        },
+        10000, "a File Splitter window of the program"));
 
     // A selection made by message tells the window nothing; the name typed last is examined.
     SendDlgItemMessageA(splitter, 200, CB_SETCURSEL, 2, 0);  // MB
@@ -238,8 +241,8 @@ TEST_F(Program, SplitFromTheLauncherWritesThePartsOnDisk)
     SendDlgItemMessageA(splitter, 200, CB_SETCURSEL, 1, 0);  // KB
     SendDlgItemMessageA(splitter, 201, CB_SETCURSEL, 2, 0);  // Numbered
     SendMessageA(splitter, WM_COMMAND, MAKEWPARAM(1001, BN_CLICKED), 0);
-    ASSERT_TRUE(PumpUntil([&] { return Idle(splitter) && FileExists(base + ".3"); }, 10000,
-                          "the second split done"));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Idle(splitter) && FileExists(base + ".3"); }, 10000, "the second split done"));
     EXPECT_EQ(FolderNames(dir.File("out")), (std::vector<std::string>{"piece.1", "piece.2", "piece.3"}));
     EXPECT_EQ(FileSize(base + ".1"), 1536000);
     EXPECT_EQ(FileSize(base + ".3"), 3145729 - 2 * 1536000);

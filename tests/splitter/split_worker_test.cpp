@@ -28,15 +28,15 @@ std::string PartName(const std::string& base, PartStyle style, int64_t number)
 {
     char suffix[32];
     switch (style) {
-    case PartStyleThreeDigit:
-        wsprintfA(suffix, ".%03d", static_cast<int>(number));
-        break;
-    case PartStyleFourDigit:
-        wsprintfA(suffix, ".%04d", static_cast<int>(number));
-        break;
-    default:
-        wsprintfA(suffix, ".%d", static_cast<int>(number));
-        break;
+        case PartStyleThreeDigit:
+            wsprintfA(suffix, ".%03d", static_cast<int>(number));
+            break;
+        case PartStyleFourDigit:
+            wsprintfA(suffix, ".%04d", static_cast<int>(number));
+            break;
+        default:
+            wsprintfA(suffix, ".%d", static_cast<int>(number));
+            break;
     }
     return base + suffix;
 }
@@ -120,8 +120,8 @@ protected:
         ClickButton(window_, IDC_TOOL_OK);
         EXPECT_EQ(watch_.started(), before + 1) << "Ok started a worker";
         std::vector<SeenBox> boxes;
-        EXPECT_TRUE(AnswerBoxesUntil(window_, [&] { return watch_.AllEnded(); }, &boxes, answers, between,
-                                     60000));
+        EXPECT_TRUE(AnswerBoxesUntil(
+            window_, [&] { return watch_.AllEnded(); }, &boxes, answers, between, 60000));
         return boxes;
     }
 
@@ -164,18 +164,38 @@ TEST_F(SplitWorker, WritesNamedPartsOfTheSplitSizeWithOneTitlePerPart)
         std::vector<int64_t> parts;
     };
     const Row rows[] = {
-        {"three whole parts", 3 * kMegabyte, "1", SplitUnitMB, PartStyleThreeDigit, true,
+        {"three whole parts",
+         3 * kMegabyte,
+         "1",
+         SplitUnitMB,
+         PartStyleThreeDigit,
+         true,
          {kMegabyte, kMegabyte, kMegabyte}},
-        {"one byte more", 3 * kMegabyte + 1, "1", SplitUnitMB, PartStyleThreeDigit, true,
+        {"one byte more",
+         3 * kMegabyte + 1,
+         "1",
+         SplitUnitMB,
+         PartStyleThreeDigit,
+         true,
          {kMegabyte, kMegabyte, kMegabyte, 1}},
         {"smaller than a part", 100, "1", SplitUnitMB, PartStyleThreeDigit, true, {100}},
         {"empty input", 0, "1", SplitUnitMB, PartStyleThreeDigit, true, {}},
         {"numbered past nine", 10 * kKilobyte, "1", SplitUnitKB, PartStyleNumbered, false,
          std::vector<int64_t>(10, kKilobyte)},
         {"four digits", 5000, "2", SplitUnitKB, PartStyleFourDigit, false, {2048, 2048, 904}},
-        {"parts a byte longer than a chunk", 200000, "65537", SplitUnitByte, PartStyleThreeDigit, false,
+        {"parts a byte longer than a chunk",
+         200000,
+         "65537",
+         SplitUnitByte,
+         PartStyleThreeDigit,
+         false,
          {65537, 65537, 65537, 3389}},
-        {"parts of exactly one chunk", 2 * 65536 + 5, "64", SplitUnitKB, PartStyleNumbered, true,
+        {"parts of exactly one chunk",
+         2 * 65536 + 5,
+         "64",
+         SplitUnitKB,
+         PartStyleNumbered,
+         true,
          {65536, 65536, 5}},
     };
     for (const Row& row : rows) {
@@ -203,7 +223,8 @@ TEST_F(SplitWorker, WritesNamedPartsOfTheSplitSizeWithOneTitlePerPart)
             expected.push_back(BaseName(name));
             const std::vector<uint8_t> part = ReadBytes(name);
             ASSERT_EQ(static_cast<int64_t>(part.size()), row.parts[i]) << name;
-            EXPECT_TRUE(std::equal(part.begin(), part.end(), content.begin() + static_cast<ptrdiff_t>(offset)))
+            EXPECT_TRUE(
+                std::equal(part.begin(), part.end(), content.begin() + static_cast<ptrdiff_t>(offset)))
                 << name << " holds the wrong slice";
             offset += part.size();
         }
@@ -394,8 +415,12 @@ TEST_F(SplitWorker, RefusedSplitSizesCreateNothing)
         SplitUnit unit;
     };
     const Row rows[] = {
-        {"0", SplitUnitMB}, {"", SplitUnitMB}, {"abc", SplitUnitKB}, {"3000000000", SplitUnitByte},
-        {"2147483648", SplitUnitByte}, {"4294967295", SplitUnitMB},
+        {"0", SplitUnitMB},
+        {"", SplitUnitMB},
+        {"abc", SplitUnitKB},
+        {"3000000000", SplitUnitByte},
+        {"2147483648", SplitUnitByte},
+        {"4294967295", SplitUnitMB},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string("split size '") + row.number + "'");
@@ -540,7 +565,8 @@ TEST_F(SplitWorker, InputThatCannotBeOpenedIsNamedInTheBox)
         SCOPED_TRACE(row.what);
         HANDLE held = INVALID_HANDLE_VALUE;
         if (row.heldShare != ~0u) {
-            held = CreateFileA(row.name.c_str(), GENERIC_WRITE, row.heldShare, nullptr, OPEN_EXISTING, 0, nullptr);
+            held = CreateFileA(row.name.c_str(), GENERIC_WRITE, row.heldShare, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
             ASSERT_NE(held, INVALID_HANDLE_VALUE);
         }
         Fill(row.name, "", "100", SplitUnitByte, PartStyleThreeDigit);
@@ -582,11 +608,13 @@ TEST_F(SplitWorker, TwoWindowsSplitAtOnceEachWithItsOwnTitleAndCancel)
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(other, IDC_TOOL_CANCEL)));
         gate.Open();
         std::vector<SeenBox> boxes;
-        ASSERT_TRUE(AnswerBoxesUntil(window_, [&] { return watch_.AllEnded(); }, &boxes));
+        ASSERT_TRUE(AnswerBoxesUntil(
+            window_, [&] { return watch_.AllEnded(); }, &boxes));
         EXPECT_TRUE(boxes.empty()) << Describe(boxes);
     }
 
-    const std::vector<std::string> stopped = {"Splitting File...", "Splitting File...Part 1/3", "File Splitter"};
+    const std::vector<std::string> stopped = {"Splitting File...", "Splitting File...Part 1/3",
+                                              "File Splitter"};
     EXPECT_EQ(titles_->texts(), stopped);
     EXPECT_EQ(otherTitles.texts(), ProgressTitles(4));
     EXPECT_EQ(FileSize(first + ".001"), 0);

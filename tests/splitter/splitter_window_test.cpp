@@ -73,7 +73,8 @@ TEST_F(SplitterWindow, NewWindowHasItsDefaultsAndEmptyInformation)
         char text[16] = {};
         SendDlgItemMessageA(window_, IDC_SPLIT_UNITS, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
         EXPECT_STREQ(text, units[index]);
-        SendDlgItemMessageA(window_, IDC_SPLIT_EXTENSION, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+        SendDlgItemMessageA(window_, IDC_SPLIT_EXTENSION, CB_GETLBTEXT, index,
+                            reinterpret_cast<LPARAM>(text));
         EXPECT_STREQ(text, styles[index]);
     }
     EXPECT_EQ(SendDlgItemMessageA(window_, IDC_SPLIT_UNITS, CB_GETCOUNT, 0, 0), 3);
@@ -128,16 +129,18 @@ TEST_F(SplitterWindow, InformationForTypedInput)
         {1000, "1", SplitUnitByte, PartStyleFourDigit, "1000 Bytes", "1000", "Perfect"},
         {1000, "1", SplitUnitByte, PartStyleNumbered, "1000 Bytes", "1000", "Perfect"},
         {9999, "1", SplitUnitByte, PartStyleFourDigit, "9.76 KB - 9,999 Bytes", "9999", "Perfect"},
-        {10000, "1", SplitUnitByte, PartStyleFourDigit, "9.77 KB - 10,000 Bytes", "10000 - To Many", "Perfect"},
-        {10000, "1", SplitUnitByte, PartStyleThreeDigit, "9.77 KB - 10,000 Bytes", "10000 - To Many", "Perfect"},
+        {10000, "1", SplitUnitByte, PartStyleFourDigit, "9.77 KB - 10,000 Bytes", "10000 - To Many",
+         "Perfect"},
+        {10000, "1", SplitUnitByte, PartStyleThreeDigit, "9.77 KB - 10,000 Bytes", "10000 - To Many",
+         "Perfect"},
         {10000, "1", SplitUnitByte, PartStyleNumbered, "9.77 KB - 10,000 Bytes", "10000", "Perfect"},
         // Taken as it is typed, even above what the worker accepts.
         {10000, "4294967295", SplitUnitByte, PartStyleThreeDigit, "9.77 KB - 10,000 Bytes", "1",
          "9.77 KB - 10,000 Bytes"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::to_string(row.size) + " bytes, " + row.number + " unit " + std::to_string(row.unit) +
-                     " style " + std::to_string(row.style));
+        SCOPED_TRACE(std::to_string(row.size) + " bytes, " + row.number + " unit " +
+                     std::to_string(row.unit) + " style " + std::to_string(row.style));
         const std::string input = MakeFile("input.bin", row.size);
         SetItemText(window_, IDC_FILE_FIRST, "");
         SetSplit(row.number, row.unit, row.style);

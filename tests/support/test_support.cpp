@@ -466,8 +466,8 @@ SeenBox DescribeBox(HWND owner, HWND box)
 
 }  // namespace
 
-::testing::AssertionResult AnswerBoxesUntil(HWND owner, const std::function<bool()>& done, std::vector<SeenBox>* seen,
-                                            const std::vector<int>& answers,
+::testing::AssertionResult AnswerBoxesUntil(HWND owner, const std::function<bool()>& done,
+                                            std::vector<SeenBox>* seen, const std::vector<int>& answers,
                                             const std::function<void(size_t)>& between, DWORD timeoutMs)
 {
     HWND answered = nullptr;
@@ -515,8 +515,8 @@ void VisitMessageBox(HWND owner, int button, std::function<void(HWND)> look,
 
 }  // namespace
 
-std::shared_ptr<MessageBoxVisit> AnswerNextMessageBox(HWND owner, int button, std::function<void(HWND box)> look,
-                                                      DWORD timeoutMs)
+std::shared_ptr<MessageBoxVisit> AnswerNextMessageBox(HWND owner, int button,
+                                                      std::function<void(HWND box)> look, DWORD timeoutMs)
 {
     auto visit = std::make_shared<MessageBoxVisit>();
     const DWORD deadline = GetTickCount() + timeoutMs;
@@ -619,8 +619,8 @@ std::optional<std::vector<uint8_t>> ReadSetting(const char* name)
 void WriteSetting(const char* name, const std::vector<uint8_t>& bytes)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(kSettingsRoot, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_WRITE, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(kSettingsRoot, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                              nullptr, &key, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(RegSetValueExA(key, name, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())),
               ERROR_SUCCESS);
@@ -714,13 +714,14 @@ std::vector<std::string> FolderNames(const std::string& path)
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
     DWORD written = 0;
-    const BOOL ok = bytes.empty() ||
-                    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const BOOL ok =
+        bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
     return ok && written == bytes.size();
 }
@@ -728,7 +729,8 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 std::vector<uint8_t> ReadBytes(const std::string& path)
 {
     std::vector<uint8_t> bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return bytes;
     }
@@ -736,8 +738,9 @@ std::vector<uint8_t> ReadBytes(const std::string& path)
     if (GetFileSizeEx(file, &size)) {
         bytes.resize(static_cast<size_t>(size.QuadPart));
         DWORD got = 0;
-        if (!bytes.empty() && (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
-                               got != bytes.size())) {
+        if (!bytes.empty() &&
+            (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
+             got != bytes.size())) {
             bytes.clear();
         }
     }
@@ -806,7 +809,8 @@ DialogTemplate::DialogTemplate(const wchar_t* title, short width, short height)
     AddWideText(words_, L"MS Shell Dlg");
 }
 
-void DialogTemplate::AddControl(WORD windowClass, int id, DWORD style, short x, short y, short width, short height)
+void DialogTemplate::AddControl(WORD windowClass, int id, DWORD style, short x, short y, short width,
+                                short height)
 {
     if (words_.size() % 2) {
         words_.push_back(0);  // every control starts on a DWORD boundary
@@ -831,8 +835,8 @@ HWND DialogTemplate::CreateModeless(DLGPROC proc, HWND owner, LPARAM param) cons
     if (words.size() % 2) {
         words.push_back(0);
     }
-    return CreateDialogIndirectParamA(gAppInstance, reinterpret_cast<LPCDLGTEMPLATEA>(words.data()), owner, proc,
-                                      param);
+    return CreateDialogIndirectParamA(gAppInstance, reinterpret_cast<LPCDLGTEMPLATEA>(words.data()), owner,
+                                      proc, param);
 }
 
 void DestroyWindowsOfThisThread()

@@ -18,16 +18,15 @@ constexpr DWORD kDefaultTimeoutMs = 10000;
 
 // Runs the program's own message loop step until the condition holds or the time is up.
 ::testing::AssertionResult PumpUntil(const std::function<bool()>& condition,
-                                     DWORD timeoutMs = kDefaultTimeoutMs,
-                                     const char* what = "condition");
+                                     DWORD timeoutMs = kDefaultTimeoutMs, const char* what = "condition");
 // Handles whatever messages are waiting, for about the given time.
 void PumpFor(DWORD milliseconds);
 
 // Fails the calling test at the caller's line when the condition does not come true in time.
-#define ASSERT_EVENTUALLY(condition) \
+#define ASSERT_EVENTUALLY(condition)                                                   \
     ASSERT_TRUE(::testsupport::PumpUntil([&] { return static_cast<bool>(condition); }, \
                                          ::testsupport::kDefaultTimeoutMs, #condition))
-#define EXPECT_EVENTUALLY(condition) \
+#define EXPECT_EVENTUALLY(condition)                                                   \
     EXPECT_TRUE(::testsupport::PumpUntil([&] { return static_cast<bool>(condition); }, \
                                          ::testsupport::kDefaultTimeoutMs, #condition))
 
@@ -136,8 +135,8 @@ struct SeenBox {
 // Runs the message loop until done() holds; every message box owned by the window that shows
 // meanwhile is recorded and answered with the next of the given buttons (IDOK when the list
 // has run out). between(i) runs after box i has been seen and before it is answered.
-::testing::AssertionResult AnswerBoxesUntil(HWND owner, const std::function<bool()>& done, std::vector<SeenBox>* seen,
-                                            const std::vector<int>& answers = {},
+::testing::AssertionResult AnswerBoxesUntil(HWND owner, const std::function<bool()>& done,
+                                            std::vector<SeenBox>* seen, const std::vector<int>& answers = {},
                                             const std::function<void(size_t)>& between = nullptr,
                                             DWORD timeoutMs = kDefaultTimeoutMs);
 

@@ -122,7 +122,8 @@ TEST_F(ToolWindow, CancelWhileBusyOnlyDisablesCancelAndTheRunStopsAtTheWorkersNe
 
     gate.Open();
     std::vector<SeenBox> boxes;
-    ASSERT_TRUE(AnswerBoxesUntil(window_, [&] { return watch.AllEnded(); }, &boxes));
+    ASSERT_TRUE(AnswerBoxesUntil(
+        window_, [&] { return watch.AllEnded(); }, &boxes));
     EXPECT_TRUE(boxes.empty()) << "a stop shows no message: " << boxes.front().text;
     ExpectIdle(window_);
     // The worker's next test was before the first chunk of part 1.
@@ -244,19 +245,19 @@ FieldsLog gFieldsLog;
 INT_PTR CALLBACK FieldsDlgProc(HWND, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
-    case WM_INITDIALOG:
-        return TRUE;
-    case WM_DROPFILES:
-        ++gFieldsLog.windowDrops;
-        DragFinish(reinterpret_cast<HDROP>(wParam));
-        return TRUE;
-    case WM_COMMAND:
-        if (HIWORD(wParam) == EN_CHANGE) {
-            gFieldsLog.changedFields.push_back(LOWORD(wParam));
-        }
-        return TRUE;
-    default:
-        return FALSE;
+        case WM_INITDIALOG:
+            return TRUE;
+        case WM_DROPFILES:
+            ++gFieldsLog.windowDrops;
+            DragFinish(reinterpret_cast<HDROP>(wParam));
+            return TRUE;
+        case WM_COMMAND:
+            if (HIWORD(wParam) == EN_CHANGE) {
+                gFieldsLog.changedFields.push_back(LOWORD(wParam));
+            }
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
@@ -267,7 +268,8 @@ protected:
         gFieldsLog = {};
         DialogTemplate dialog(L"Fields", 200, 60);
         dialog.AddControl(DialogTemplate::kEdit, 100, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 2, 2, 150, 12);
-        dialog.AddControl(DialogTemplate::kEdit, 101, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 2, 16, 150, 12);
+        dialog.AddControl(DialogTemplate::kEdit, 101, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 2, 16, 150,
+                          12);
         dialog.AddControl(DialogTemplate::kButton, 1001, WS_TABSTOP | BS_DEFPUSHBUTTON, 2, 32, 50, 14);
         window_ = dialog.CreateModeless(FieldsDlgProc);
         ASSERT_NE(window_, nullptr);
@@ -302,7 +304,8 @@ TEST_F(FileNameFields, DropOnAFieldFillsThatFieldAloneWithTheFirstName)
     EXPECT_EQ(ItemText(window_, 101), "C:\\a\\first.bin");
     EXPECT_EQ(ItemText(window_, 100), "one");
     EXPECT_EQ(gFieldsLog.windowDrops, 0);
-    EXPECT_EQ(gFieldsLog.changedFields, std::vector<int>{101}) << "the field tells its window, as typing does";
+    EXPECT_EQ(gFieldsLog.changedFields, std::vector<int>{101})
+        << "the field tells its window, as typing does";
 
     EXPECT_TRUE(DropOn(first_, {"C:\\x.001"}));
     EXPECT_EQ(ItemText(window_, 100), "C:\\x.001");
