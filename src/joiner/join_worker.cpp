@@ -73,21 +73,42 @@ HANDLE CreateOutput(const JoinJob& job)
     }
 }
 
-// Appends the whole part to the output; false after an error, which it has shown.
+// Writes the bytes the buffer holds to the output; false after an error, which it has shown.
+bool WriteHeld(const JoinJob& job, DWORD held)
+{
+    DWORD written = 0;
+    if (held > 0 && (!WriteFile(job.output, job.buffer, held, &written, nullptr) || written != held)) {
+        ShowError(job.window, job.outputName, kErrorWritingCaption);
+        return false;
+    }
+    return true;
+}
+
+// Appends the whole part to the output; false after an error, which it has shown. Every read
+// asks for kCopyBufferSize bytes, and the part is done at the first read that gives less;
+// the reads are gathered into writes of up to kJoinWriteSize bytes.
 bool CopyPart(JoinJob& job, HANDLE part)
 {
+    auto* buffer = static_cast<char*>(job.buffer);
+    DWORD held = 0;
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(part, job.buffer, kCopyBufferSize, &got, nullptr) && GetLastError() != ERROR_HANDLE_EOF) {
-            ShowError(job.window, job.partName, kReadErrorCaption);
+        if (!ReadFile(part, buffer + held, kCopyBufferSize, &got, nullptr) && GetLastError() != ERROR_HANDLE_EOF) {
+            // What was read before the failure still goes to the output.
+            if (WriteHeld(job, held)) {
+                ShowError(job.window, job.partName, kReadErrorCaption);
+            }
             return false;
         }
-        DWORD written = 0;
-        if (got > 0 && (!WriteFile(job.output, job.buffer, got, &written, nullptr) || written != got)) {
-            ShowError(job.window, job.outputName, kErrorWritingCaption);
-            return false;
+        held += got;
+        const bool partDone = got < kCopyBufferSize;
+        if (partDone || held == kJoinWriteSize) {
+            if (!WriteHeld(job, held)) {
+                return false;
+            }
+            held = 0;
         }
-        if (got < kCopyBufferSize) {
+        if (partDone) {
             return true;
         }
     }
@@ -198,7 +219,7 @@ void RunJoin(HWND joiner)
 
     // Everything the join needs is had before the output exists, so a join that cannot
     // start leaves nothing behind.
-    job.buffer = gAllocateCopyBuffer(kCopyBufferSize);
+    job.buffer = gAllocateCopyBuffer(kJoinWriteSize);
     ScopeExit freeBuffer([&] { FreeCopyBuffer(job.buffer); });
     if (!job.buffer) {
         ShowError(joiner, kLowResourceText);

@@ -86,9 +86,11 @@ TEST_F(JoinWorker, DeletePartsRemovesTheJoinedPartsAndNothingElse)
               (std::vector<std::string>{"m.avi", "m.avi.000", "m.avi.0001", "m.avi.1", "n.avi.001"}));
 }
 
+// Parts of whole reads and of whole write blocks, empty parts included, and a byte either side.
 TEST_F(JoinWorker, PartsOfWholeBuffersAndEmptyPartsAreCopiedWhole)
 {
-    const std::vector<size_t> sizes = {65536, 0, 131072, 1, 65535, 65537, 0, 196608};
+    const std::vector<size_t> sizes = {65536, 0,      131072, 1,      65535,  65537,
+                                       0,     196608, 262144, 262145, 524287, 589824};
     const auto joined = MakeParts(Base(), Form::FourDigit, sizes);
     WindowTextLog titles(joiner_);
 
