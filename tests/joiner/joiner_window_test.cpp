@@ -201,8 +201,11 @@ TEST_F(JoinerWindow, WhileBusyOnlyCancelAndDeletePartsAnswer)
         HGLOBAL drop = MakeDrop({dir_.File("z.017")});
         SendMessageA(joiner_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
         EXPECT_TRUE(DropReleased(drop));
-        ClickButton(joiner_, IDC_BROWSE_FIRST);  // would hang in a dialog if it were shown
-        ClickButton(joiner_, IDC_BROWSE_SECOND);
+        for (int button : {IDC_BROWSE_FIRST, IDC_BROWSE_SECOND}) {
+            auto visit = AnswerFileDialog(joiner_, "", 300);  // cancels a dialog that should not come
+            ClickButton(joiner_, button);
+            EXPECT_FALSE(visit->seen) << button;
+        }
         // Checked while part 2 is copied: its state after the last part decides.
         SendDlgItemMessageA(joiner_, IDC_JOIN_DELETE_PARTS, BM_CLICK, 0, 0);
     };
