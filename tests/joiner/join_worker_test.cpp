@@ -300,28 +300,39 @@ TEST_F(JoinWorker, GapBeforeLaterPartsIsAnError)
 
 TEST_F(JoinWorker, ReadThatFailsNamesThePart)
 {
-    // Part 1 is a named pipe, which opens like a file; its server goes away once the join
-    // has opened it, so that the join's first read fails.
-    const std::string part = "\\\\.\\pipe\\pelkaron-join-" + std::to_string(GetCurrentProcessId()) + ".001";
-    HANDLE server =
-        CreateNamedPipeA(part.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
-    ASSERT_NE(server, INVALID_HANDLE_VALUE);
-    WindowTextLog titles(joiner_);
-    titles.onText = [&](const std::string& title) {
-        if (title == "Joining File...Part 1") {
+    // Part 1 is a named pipe, which opens like a file. Once the join has opened it, its
+    // server writes one whole read's worth of bytes, or none, and goes away: the read after
+    // those bytes fails. What was read before the failure is in the output.
+    for (size_t before : {size_t{0}, size_t{65536}}) {
+        SCOPED_TRACE(before);
+        const std::string part = "\\\\.\\pipe\\pelkaron-join-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                 std::to_string(before) + ".001";
+        HANDLE server = CreateNamedPipeA(part.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 1 << 20,
+                                         1 << 20, 0, nullptr);
+        ASSERT_NE(server, INVALID_HANDLE_VALUE);
+        const auto bytes = PatternBytes(before, 5);
+        WindowTextLog titles(joiner_);
+        titles.onText = [&](const std::string& title) {
+            if (title == "Joining File...Part 1") {
+                DWORD written = 0;
+                if (!bytes.empty()) {
+                    WriteFile(server, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+                }
+                CloseHandle(server);
+                server = INVALID_HANDLE_VALUE;
+            }
+        };
+        const std::string output = dir_.File("out.bin");
+
+        const auto seen = Join(part, output, true);
+        if (server != INVALID_HANDLE_VALUE) {
             CloseHandle(server);
-            server = INVALID_HANDLE_VALUE;
         }
-    };
-    const std::string output = dir_.File("out.bin");
 
-    const auto seen = Join(part, output, true);
-    if (server != INVALID_HANDLE_VALUE) {
-        CloseHandle(server);
+        ExpectOneBox(seen, part, "Read Error");
+        EXPECT_EQ(ReadBytes(output), bytes);
+        DeleteFileA(output.c_str());
     }
-
-    ExpectOneBox(seen, part, "Read Error");
-    EXPECT_EQ(FileSize(output), 0) << "the output as far as written stays";
 }
 
 TEST_F(JoinWorker, FailedFlushDeletesNoPart)
