@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/app.h"
+#include "bench_support.h"
 #include "resources/resource.h"
 #include "splitter/split_plan.h"
 #include "splitter/splitter.h"
@@ -28,49 +28,15 @@ HANDLE WINAPI KeepWorker(LPSECURITY_ATTRIBUTES security, SIZE_T stack, LPTHREAD_
     return thread;
 }
 
-struct BoxSearch {
-    HWND owner;
-    HWND found;
-};
-
-BOOL CALLBACK FindBoxProc(HWND window, LPARAM lParam)
-{
-    auto* search = reinterpret_cast<BoxSearch*>(lParam);
-    char cls[16] = {};
-    GetClassNameA(window, cls, sizeof cls);
-    if (lstrcmpA(cls, "#32770") == 0 && GetWindow(window, GW_OWNER) == search->owner) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND FindBox(HWND owner)
-{
-    BoxSearch search = {owner, nullptr};
-    EnumWindows(FindBoxProc, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to)
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 4 || std::atoi(argv[2]) <= 0) {
-        std::fprintf(stderr, "usage: split_bench INPUT SPLIT_MEGABYTES BASE\n");
-        return 2;
+        return Usage("split_bench INPUT SPLIT_MEGABYTES BASE");
     }
-    InitApplication(GetModuleHandleA(nullptr));
-    HWND splitter = CreateSplitterWindow(nullptr);
+    HWND splitter = OpenTool(CreateSplitterWindow, "no File Splitter window");
     if (!splitter) {
-        std::fprintf(stderr, "no File Splitter window\n");
         return 1;
     }
     SetDlgItemTextA(splitter, IDC_SPLIT_SIZE, argv[2]);
@@ -81,39 +47,20 @@ int main(int argc, char** argv)
     gRealStart = gStartThread;
     gStartThread = KeepWorker;
 
-    LARGE_INTEGER start;
-    LARGE_INTEGER end;
-    QueryPerformanceCounter(&start);
-    SendMessageA(splitter, WM_COMMAND, MAKEWPARAM(IDC_TOOL_OK, BN_CLICKED), 0);
+    const LARGE_INTEGER start = PressOk(splitter);
     if (!gWorker) {
         std::fprintf(stderr, "no worker started\n");
         return 1;
     }
     // The worker sets the title once per part through this thread's message loop. A box
-    // means the split failed; nobody is there to answer it.
-    HWND box = nullptr;
-    for (;;) {
-        const DWORD woke = MsgWaitForMultipleObjects(1, &gWorker, FALSE, 100, QS_ALLINPUT);
-        if (woke == WAIT_OBJECT_0) {
-            break;
-        }
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            DispatchAppMessage(msg);
-        }
-        if ((box = FindBox(splitter)) != nullptr) {
-            break;
-        }
-    }
-    QueryPerformanceCounter(&end);
+    // means the split failed.
+    HWND box = PumpUntilDoneOrBox(splitter, AnyBox, nullptr, gWorker, 100);
+    const double seconds = SecondsSince(start);
     if (box) {
-        char text[MAX_PATH * 3 + 1] = {};
-        GetDlgItemTextA(box, 65535, text, sizeof text);
-        std::fprintf(stderr, "error box: %s\n", text);
-        return 1;
+        return ReportBox(box, false);
     }
     CloseHandle(gWorker);
     DestroyWindow(splitter);
-    std::printf("%.3f\n", Seconds(start, end));
+    std::printf("%.3f\n", seconds);
     return 0;
 }
