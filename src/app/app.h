@@ -18,6 +18,9 @@ constexpr UINT kExitCode = 1;
 // and common controls.
 void InitApplication(HINSTANCE instance);
 
+// Gives a window the program's icon as its big icon.
+void SetProgramIcon(HWND window);
+
 // Creates the launcher hidden, as a top-level window whose parent is the desktop.
 HWND CreateLauncher();
 

@@ -15,8 +15,7 @@ namespace {
 
 void InitLauncher(HWND launcher)
 {
-    HICON icon = LoadIconA(gAppInstance, MAKEINTRESOURCEA(IDI_PELKARON));
-    SendMessageA(launcher, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SetProgramIcon(launcher);
     SetDlgItemTextA(launcher, IDC_LAUNCH_WEB, kWebAddress);
     SetWindowTextA(launcher, kLauncherTitle);
 }

@@ -17,6 +17,12 @@ void InitApplication(HINSTANCE instance)
     InitCommonControls();
 }
 
+void SetProgramIcon(HWND window)
+{
+    HICON icon = LoadIconA(gAppInstance, MAKEINTRESOURCEA(IDI_PELKARON));
+    SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+}
+
 HWND CreateLauncher()
 {
     return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_LAUNCHER), GetDesktopWindow(),

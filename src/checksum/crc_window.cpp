@@ -16,20 +16,8 @@ constexpr ToolStep kCrcFinish[] = {StepIdleTitle, StepEnableInputs, StepBusyFlag
 void InitCrc(HWND crc)
 {
     RestoreWindowPos(crc, kCrcPosValue);
-    HICON icon = LoadIconA(gAppInstance, MAKEINTRESOURCEA(IDI_PELKARON));
-    SendMessageA(crc, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SetProgramIcon(crc);
     DragAcceptFiles(crc, TRUE);
-}
-
-void ChooseCrcInput(HWND crc)
-{
-    if (IsToolBusy(crc)) {
-        return;
-    }
-    char name[kNameBufferSize];
-    if (ChooseOpenFile(crc, name, sizeof name)) {
-        SetDlgItemTextA(crc, IDC_FILE_FIRST, name);
-    }
 }
 
 // A drop names the file and starts at once, as Ok would.
@@ -48,7 +36,7 @@ void OnCrcCommand(HWND crc, int id)
 {
     switch (id) {
     case IDC_BROWSE_FIRST:
-        ChooseCrcInput(crc);
+        ChooseIntoField(crc, IDC_FILE_FIRST, ChooseOpenFile);
         break;
     case IDC_TOOL_OK:
         StartCrc(crc);

@@ -15,23 +15,10 @@ constexpr ToolStep kComparerFinish[] = {StepBusyFlagOff, StepIdleTitle, StepDrop
 void InitComparer(HWND comparer)
 {
     RestoreWindowPos(comparer, kComparerPosValue);
-    HICON icon = LoadIconA(gAppInstance, MAKEINTRESOURCEA(IDI_PELKARON));
-    SendMessageA(comparer, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SetProgramIcon(comparer);
     InstallFileNameEditProc(comparer, IDC_FILE_FIRST);
     InstallFileNameEditProc(comparer, IDC_FILE_SECOND);
     AcceptComparerDrops(comparer, TRUE);
-}
-
-// "..." fills the field whose id is its own less 10.
-void ChooseComparedFile(HWND comparer, int buttonId)
-{
-    if (IsToolBusy(comparer)) {
-        return;
-    }
-    char name[kNameBufferSize];
-    if (ChooseOpenFile(comparer, name, sizeof name)) {
-        SetDlgItemTextA(comparer, buttonId - 10, name);
-    }
 }
 
 // A drop outside the fields: the first name into field one, the second into field two.
@@ -52,7 +39,8 @@ void OnComparerCommand(HWND comparer, int id)
     switch (id) {
     case IDC_BROWSE_FIRST:
     case IDC_BROWSE_SECOND:
-        ChooseComparedFile(comparer, id);
+        // "..." fills the field whose id is its own less 10.
+        ChooseIntoField(comparer, id - 10, ChooseOpenFile);
         break;
     case IDC_TOOL_OK:
         StartCompare(comparer);

@@ -16,8 +16,7 @@ constexpr ToolStep kJoinerFinish[] = {StepIdleTitle, StepBusyFlagOff, StepDropsO
 void InitJoiner(HWND joiner)
 {
     RestoreWindowPos(joiner, kJoinerPosValue);
-    HICON icon = LoadIconA(gAppInstance, MAKEINTRESOURCEA(IDI_PELKARON));
-    SendMessageA(joiner, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SetProgramIcon(joiner);
     DragAcceptFiles(joiner, TRUE);
 }
 
@@ -40,17 +39,6 @@ void ChooseJoinInput(HWND joiner)
     }
 }
 
-void ChooseJoinOutput(HWND joiner)
-{
-    if (IsToolBusy(joiner)) {
-        return;
-    }
-    char name[kNameBufferSize];
-    if (ChooseSaveFile(joiner, name, sizeof name)) {
-        SetDlgItemTextA(joiner, IDC_FILE_SECOND, name);
-    }
-}
-
 void TakeJoinerDrop(HWND joiner, HDROP drop)
 {
     char name[kNameBufferSize];
@@ -68,7 +56,7 @@ void OnJoinerCommand(HWND joiner, int id)
         ChooseJoinInput(joiner);
         break;
     case IDC_BROWSE_SECOND:
-        ChooseJoinOutput(joiner);
+        ChooseIntoField(joiner, IDC_FILE_SECOND, ChooseSaveFile);
         break;
     case IDC_TOOL_OK:
         StartJoin(joiner);

@@ -83,8 +83,7 @@ void InitSplitter(HWND splitter)
     DragAcceptFiles(splitter, TRUE);
     FillSplitterCombos(GetDlgItem(splitter, IDC_SPLIT_UNITS), GetDlgItem(splitter, IDC_SPLIT_EXTENSION));
     SetDlgItemInt(splitter, IDC_SPLIT_SIZE, kDefaultSplitAmount, FALSE);
-    HICON icon = LoadIconA(gAppInstance, MAKEINTRESOURCEA(IDI_PELKARON));
-    SendMessageA(splitter, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SetProgramIcon(splitter);
     SendDlgItemMessageA(splitter, IDC_SPLIT_SPIN, UDM_SETRANGE32, 0, kSplitSpinMaximum);
     LoadSplitSettings(splitter, kSplitterPosValue);
 }
@@ -100,17 +99,6 @@ void ChooseSplitInput(HWND splitter)
     }
     SetDlgItemTextA(splitter, IDC_FILE_FIRST, name);
     if (GetWindowTextLengthA(GetDlgItem(splitter, IDC_FILE_SECOND)) == 0) {
-        SetDlgItemTextA(splitter, IDC_FILE_SECOND, name);
-    }
-}
-
-void ChooseSplitOutput(HWND splitter)
-{
-    if (IsToolBusy(splitter)) {
-        return;
-    }
-    char name[kNameBufferSize];
-    if (ChooseSaveFile(splitter, name, sizeof name)) {
         SetDlgItemTextA(splitter, IDC_FILE_SECOND, name);
     }
 }
@@ -136,7 +124,7 @@ void OnSplitterCommand(HWND splitter, int id, int code, HWND control)
         ChooseSplitInput(splitter);
         break;
     case IDC_BROWSE_SECOND:
-        ChooseSplitOutput(splitter);
+        ChooseIntoField(splitter, IDC_FILE_SECOND, ChooseSaveFile);
         break;
     case IDC_SPLIT_UNITS:
         if (code == CBN_SELCHANGE) {

@@ -60,6 +60,17 @@ BOOL ChoosePartFile(HWND owner, char* buffer, DWORD size)
     return GetOpenFileNameA(&chooser);
 }
 
+void ChooseIntoField(HWND window, int fieldId, FileChooser choose)
+{
+    if (IsToolBusy(window)) {
+        return;
+    }
+    char name[kNameBufferSize];
+    if (choose(window, name, sizeof name)) {
+        SetDlgItemTextA(window, fieldId, name);
+    }
+}
+
 bool QueryDroppedName(HDROP drop, UINT index, char* buffer)
 {
     buffer[0] = '\0';

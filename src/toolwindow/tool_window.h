@@ -120,6 +120,11 @@ BOOL ChooseOpenFile(HWND owner, char* buffer, DWORD size);
 BOOL ChooseSaveFile(HWND owner, char* buffer, DWORD size);
 BOOL ChoosePartFile(HWND owner, char* buffer, DWORD size);
 
+// The "..." buttons: a chooser's name becomes the whole text of the button's field. An idle
+// window only; nothing changes when the user cancels.
+using FileChooser = BOOL (*)(HWND owner, char* buffer, DWORD size);
+void ChooseIntoField(HWND window, int fieldId, FileChooser choose);
+
 // The name of dropped file `index` into a buffer of kNameBufferSize bytes; false when
 // there is none or it would not fit whole.
 bool QueryDroppedName(HDROP drop, UINT index, char* buffer);
