@@ -5,7 +5,7 @@
 #
 #   bench/compare_crc_bench.sh [BUILD-DIR]
 #
-# BUILD-DIR defaults to build/win32 beside this script; it is configured and built as needed.
+# BUILD-DIR (or BUILD=<dir>) defaults to build/win32 beside this script; it is configured and built as needed.
 # ROUNDS (default 3) and SIZE_MIB (default 1024) change the rounds and the file size.
 # "ours" is timed inside the program, from Ok to the result; "wall" includes starting it
 # under Wine. Each line gives one round; the summary takes the best round of each.
@@ -13,7 +13,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-build=${1:-$root/build/win32}
+build=${1:-${BUILD:-$root/build/win32}}
 rounds=${ROUNDS:-3}
 size_mib=${SIZE_MIB:-1024}
 
