@@ -78,27 +78,15 @@ protected:
 TEST_F(CrcTest, TemplateGivesTitleAndControls)
 {
     EXPECT_EQ(WindowText(crc_), "File CRC32");
-    const struct {
-        int id;
-        const char* cls;
-        const char* text;
-    } controls[] = {
-        {-1, "Static", "Input File:"},         {IDC_FILE_FIRST, "Edit", ""},
-        {IDC_BROWSE_FIRST, "Button", "..."},   {-1, "Static", "CRC32:"},
-        {IDC_FILE_SECOND, "Edit", ""},         {IDC_TOOL_OK, "Button", "Ok"},
-        {IDC_TOOL_CANCEL, "Button", "Cancel"},
-    };
-    HWND child = GetWindow(crc_, GW_CHILD);
-    for (const auto& control : controls) {
-        ASSERT_NE(child, nullptr);
-        char cls[32] = {};
-        GetClassNameA(child, cls, sizeof cls);
-        EXPECT_EQ(static_cast<int>(static_cast<short>(GetDlgCtrlID(child))), control.id) << control.text;
-        EXPECT_STREQ(cls, control.cls);
-        EXPECT_EQ(WindowText(child), control.text);
-        child = GetWindow(child, GW_HWNDNEXT);
-    }
-    EXPECT_EQ(child, nullptr);
+    EXPECT_TRUE(ControlsAre(crc_, {
+                                      {-1, "Static", "Input File:"},
+                                      {IDC_FILE_FIRST, "Edit", ""},
+                                      {IDC_BROWSE_FIRST, "Button", "..."},
+                                      {-1, "Static", "CRC32:"},
+                                      {IDC_FILE_SECOND, "Edit", ""},
+                                      {IDC_TOOL_OK, "Button", "Ok"},
+                                      {IDC_TOOL_CANCEL, "Button", "Cancel"},
+                                  }));
     EXPECT_TRUE(GetWindowLongA(GetDlgItem(crc_, IDC_FILE_SECOND), GWL_STYLE) & ES_READONLY);
     // Only the window takes drops; a file dropped on the name field goes to the window.
     EXPECT_EQ(DropTargetFor(GetDlgItem(crc_, IDC_FILE_FIRST)), crc_);

@@ -18,27 +18,16 @@ bool TakesDrops(HWND window)
 TEST_F(ComparerTest, TemplateGivesTitleAndControls)
 {
     EXPECT_EQ(WindowText(comparer_), "File Comparer");
-    const struct {
-        int id;
-        const char* cls;
-        const char* text;
-    } controls[] = {
-        {-1, "Static", "File One:"},         {IDC_FILE_FIRST, "Edit", ""},
-        {IDC_BROWSE_FIRST, "Button", "..."}, {-1, "Static", "File Two:"},
-        {IDC_FILE_SECOND, "Edit", ""},       {IDC_BROWSE_SECOND, "Button", "..."},
-        {IDC_TOOL_OK, "Button", "Ok"},       {IDC_TOOL_CANCEL, "Button", "Cancel"},
-    };
-    HWND child = GetWindow(comparer_, GW_CHILD);
-    for (const auto& control : controls) {
-        ASSERT_NE(child, nullptr);
-        char cls[32] = {};
-        GetClassNameA(child, cls, sizeof cls);
-        EXPECT_EQ(static_cast<int>(static_cast<short>(GetDlgCtrlID(child))), control.id) << control.text;
-        EXPECT_STREQ(cls, control.cls);
-        EXPECT_EQ(WindowText(child), control.text);
-        child = GetWindow(child, GW_HWNDNEXT);
-    }
-    EXPECT_EQ(child, nullptr);
+    EXPECT_TRUE(ControlsAre(comparer_, {
+                                           {-1, "Static", "File One:"},
+                                           {IDC_FILE_FIRST, "Edit", ""},
+                                           {IDC_BROWSE_FIRST, "Button", "..."},
+                                           {-1, "Static", "File Two:"},
+                                           {IDC_FILE_SECOND, "Edit", ""},
+                                           {IDC_BROWSE_SECOND, "Button", "..."},
+                                           {IDC_TOOL_OK, "Button", "Ok"},
+                                           {IDC_TOOL_CANCEL, "Button", "Cancel"},
+                                       }));
     EXPECT_EQ(GetWindowLongA(GetDlgItem(comparer_, IDC_TOOL_OK), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     const LONG style = GetWindowLongA(comparer_, GWL_STYLE);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);

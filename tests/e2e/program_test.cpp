@@ -33,30 +33,15 @@ TEST_F(Program, LauncherControlsThenExitWithCodeOneAndSavedPosition)
     RunningProgram& run = Start("--ignored /x C:\\nothing.bin");
     ASSERT_NE(run.launcher(), nullptr);
 
-    const struct {
-        int id;
-        const char* cls;
-        const char* text;
-    } expected[] = {
-        {10, "HoverButton", "Split"},
-        {20, "HoverButton", "Join"},
-        {30, "HoverButton", "Compare"},
-        {40, "HoverButton", "CRC32"},
-        {70, "HoverButton", "About"},
-        {80, "HoverButton", "Exit"},
-        {101, "LinkButton", "http://www.tarnwhistle.example/"},
-    };
-    HWND child = GetWindow(run.launcher(), GW_CHILD);
-    for (const auto& control : expected) {
-        ASSERT_NE(child, nullptr);
-        char cls[32] = {};
-        GetClassNameA(child, cls, sizeof cls);
-        EXPECT_EQ(GetDlgCtrlID(child), control.id);
-        EXPECT_STREQ(cls, control.cls);
-        EXPECT_EQ(WindowText(child), control.text);
-        child = GetWindow(child, GW_HWNDNEXT);
-    }
-    EXPECT_EQ(child, nullptr);
+    EXPECT_TRUE(ControlsAre(run.launcher(), {
+                                                {10, "HoverButton", "Split"},
+                                                {20, "HoverButton", "Join"},
+                                                {30, "HoverButton", "Compare"},
+                                                {40, "HoverButton", "CRC32"},
+                                                {70, "HoverButton", "About"},
+                                                {80, "HoverButton", "Exit"},
+                                                {101, "LinkButton", "http://www.tarnwhistle.example/"},
+                                            }));
 
     SetWindowPos(run.launcher(), nullptr, 140, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     run.PressExit();

@@ -198,6 +198,31 @@ void PressMessageBoxButton(HWND box, int buttonId)
                  reinterpret_cast<LPARAM>(GetDlgItem(box, buttonId)));
 }
 
+::testing::AssertionResult ControlsAre(HWND dialog, const std::vector<ExpectedControl>& controls)
+{
+    HWND child = GetWindow(dialog, GW_CHILD);
+    for (size_t i = 0; i < controls.size(); ++i, child = GetWindow(child, GW_HWNDNEXT)) {
+        const ExpectedControl& expected = controls[i];
+        if (!child) {
+            return ::testing::AssertionFailure() << "control " << i << " (" << expected.text << ") is missing";
+        }
+        char cls[32] = {};
+        GetClassNameA(child, cls, sizeof cls);
+        // Ids are 16-bit in a template, so -1 reads back as 65535 unless taken as signed.
+        const int id = static_cast<short>(GetDlgCtrlID(child));
+        const std::string text = WindowText(child);
+        if (id != expected.id || lstrcmpA(cls, expected.cls) != 0 || text != expected.text) {
+            return ::testing::AssertionFailure() << "control " << i << " is " << id << " " << cls << " \"" << text
+                                                 << "\", expected " << expected.id << " " << expected.cls << " \""
+                                                 << expected.text << "\"";
+        }
+    }
+    if (child) {
+        return ::testing::AssertionFailure() << "more controls than the " << controls.size() << " expected";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 bool HasButton(HWND dialog, int id)
 {
     return GetDlgItem(dialog, id) != nullptr;

@@ -54,6 +54,15 @@ std::string MessageBoxCaption(HWND box);
 // Presses one of the box's buttons (IDOK, IDCANCEL, IDRETRY, ...).
 void PressMessageBoxButton(HWND box, int buttonId);
 bool HasButton(HWND dialog, int id);
+
+// A dialog's controls as its template gives them, in order.
+struct ExpectedControl {
+    int id;
+    const char* cls;
+    const char* text;
+};
+// The dialog holds exactly these controls, in this order, with these ids, classes and texts.
+::testing::AssertionResult ControlsAre(HWND dialog, const std::vector<ExpectedControl>& controls);
 // The icon the box shows, or none.
 HICON MessageBoxIcon(HWND box);
 
