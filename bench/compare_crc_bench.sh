@@ -17,11 +17,8 @@ build=${1:-${BUILD:-$root/build/win32}}
 rounds=${ROUNDS:-3}
 size_mib=${SIZE_MIB:-1024}
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-        -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" -j"$(nproc)" --target compare_bench crc_bench >/dev/null
+. "$here/build_targets.sh"
+build_bench_targets "$build" compare_bench crc_bench
 build=$(cd "$build" && pwd)
 run="$build/wine-run.sh"
 

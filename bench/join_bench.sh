@@ -13,13 +13,8 @@ rounds=${ROUNDS:-3}
 parts=10
 part_mb=100
 
-if [ -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" >/dev/null
-else
-    cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-        -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" --target join_bench >/dev/null
+. "$here/build_targets.sh"
+build_bench_targets "$build" join_bench
 bench_exe=$build/bin/join_bench.exe
 
 # On the build tree's disk, not in a memory-backed /tmp.

@@ -13,13 +13,8 @@ rounds=${ROUNDS:-3}
 size=$((1024 * 1024 * 1024))
 split_mb=100
 
-if [ -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" >/dev/null
-else
-    cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-        -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" --target split_bench >/dev/null
+. "$here/build_targets.sh"
+build_bench_targets "$build" split_bench
 bench_exe=$build/bin/split_bench.exe
 
 # On the build tree's disk, as a real split writes to a disk, not to memory.
