@@ -72,7 +72,7 @@ constexpr uint64_t kGenerator33 = static_cast<uint64_t>(kCrc32Polynomial) << 1 |
 // floor(x^64 / generator) for the Barrett reduction, reflected over its 33 bits.
 constexpr uint64_t BarrettConstant()
 {
-    const uint64_t generator = Reflect(kGenerator33, 33); // x^32 + ... + 1 in natural order
+    const uint64_t generator = Reflect(kGenerator33, 33);  // x^32 + ... + 1 in natural order
     // Dividing x^64 by a polynomial of degree 32: the first quotient bit, at x^32, subtracts
     // generator * x^32, whose x^64 term cancels that of the dividend. What is left fits in
     // 64 bits and is the shifted generator, the shift dropping its x^64 bit.
@@ -114,7 +114,8 @@ PELKARON_CLMUL_TARGET inline __m128i Set64(uint64_t high, uint64_t low)
 #if defined(__i386__)
 __attribute__((force_align_arg_pointer))
 #endif
-PELKARON_CLMUL_TARGET uint32_t Crc32UpdateClmul(uint32_t reg, const unsigned char* p, size_t size)
+PELKARON_CLMUL_TARGET uint32_t
+Crc32UpdateClmul(uint32_t reg, const unsigned char* p, size_t size)
 {
     const size_t lead = (16 - (reinterpret_cast<uintptr_t>(p) & 15)) & 15;
     reg = Crc32UpdateSlicing8(reg, p, lead);
@@ -176,7 +177,7 @@ bool ProcessorHasCarrylessMultiply()
 
 #endif
 
-} // namespace
+}  // namespace
 
 uint32_t Crc32UpdateBytewise(uint32_t reg, const void* data, size_t size)
 {
@@ -194,9 +195,9 @@ uint32_t Crc32UpdateSlicing8(uint32_t reg, const void* data, size_t size)
         const uint32_t one = LoadLittleEndian32(p) ^ reg;
         const uint32_t two = LoadLittleEndian32(p + 4);
         reg = kSliceTables[7][one & 0xFF] ^ kSliceTables[6][(one >> 8) & 0xFF] ^
-              kSliceTables[5][(one >> 16) & 0xFF] ^ kSliceTables[4][one >> 24] ^
-              kSliceTables[3][two & 0xFF] ^ kSliceTables[2][(two >> 8) & 0xFF] ^
-              kSliceTables[1][(two >> 16) & 0xFF] ^ kSliceTables[0][two >> 24];
+              kSliceTables[5][(one >> 16) & 0xFF] ^ kSliceTables[4][one >> 24] ^ kSliceTables[3][two & 0xFF] ^
+              kSliceTables[2][(two >> 8) & 0xFF] ^ kSliceTables[1][(two >> 16) & 0xFF] ^
+              kSliceTables[0][two >> 24];
         p += 8;
         size -= 8;
     }

@@ -52,9 +52,8 @@ void OnCrcCommand(HWND crc, int id)
 }  // namespace
 
 const ToolKind kCrcKind = {
-    kCrcTitle,        kCrcBusyTitle,     kCrcInputs,       std::size(kCrcInputs), false,
-    CrcWorker,        1,                 Steps(kCrcStart), Steps(kCrcFailedStart),
-    Steps(kCrcFinish),
+    kCrcTitle,        kCrcBusyTitle,          kCrcInputs,        std::size(kCrcInputs), false, CrcWorker, 1,
+    Steps(kCrcStart), Steps(kCrcFailedStart), Steps(kCrcFinish),
 };
 
 HWND CreateCrcWindow(HWND owner)

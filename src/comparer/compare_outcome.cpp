@@ -16,7 +16,8 @@ namespace {
 #if defined(__i386__)
 __attribute__((force_align_arg_pointer))
 #endif
-__attribute__((target("sse2"))) uint32_t EqualSteps(const uint8_t* a, const uint8_t* b, uint32_t count)
+__attribute__((target("sse2"))) uint32_t
+EqualSteps(const uint8_t* a, const uint8_t* b, uint32_t count)
 {
     uint32_t i = 0;
     for (; count - i >= 64; i += 64) {
@@ -62,7 +63,8 @@ uint32_t FirstDifference(const uint8_t* a, const uint8_t* b, uint32_t count)
 
 }  // namespace
 
-PassResult JudgePass(const BlockRead& one, const BlockRead& two, const uint8_t* blockOne, const uint8_t* blockTwo)
+PassResult JudgePass(const BlockRead& one, const BlockRead& two, const uint8_t* blockOne,
+                     const uint8_t* blockTwo)
 {
     if (!one.succeeded && one.atEnd && !two.succeeded && two.atEnd) {
         return {CompareOutcome::Equal, 0};
@@ -70,7 +72,8 @@ PassResult JudgePass(const BlockRead& one, const BlockRead& two, const uint8_t* 
     if (one.succeeded && two.succeeded && one.count == 0 && two.count == 0) {
         return {CompareOutcome::Equal, 0};
     }
-    if ((!one.succeeded && !two.succeeded) || (!one.succeeded && !one.atEnd) || (!two.succeeded && !two.atEnd)) {
+    if ((!one.succeeded && !two.succeeded) || (!one.succeeded && !one.atEnd) ||
+        (!two.succeeded && !two.atEnd)) {
         return {CompareOutcome::ReadError, 0};
     }
     if (!one.succeeded) {

@@ -25,7 +25,8 @@ struct PassResult {
 };
 
 // The outcome rows in order; the first whose condition holds decides.
-PassResult JudgePass(const BlockRead& one, const BlockRead& two, const uint8_t* blockOne, const uint8_t* blockTwo);
+PassResult JudgePass(const BlockRead& one, const BlockRead& two, const uint8_t* blockOne,
+                     const uint8_t* blockTwo);
 
 // "Offset " and at least eight upper-case hexadecimal digits, then "h".
 constexpr size_t kOffsetTextSize = sizeof "Offset " - 1 + 16 + sizeof "h";

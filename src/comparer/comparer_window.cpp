@@ -56,8 +56,15 @@ void OnComparerCommand(HWND comparer, int id)
 }  // namespace
 
 const ToolKind kComparerKind = {
-    kComparerTitle,        kComparerBusyTitle,           kFileInputs,            std::size(kFileInputs), true,
-    CompareWorker,         1,                            Steps(kComparerStart), Steps(kComparerFailedStart),
+    kComparerTitle,
+    kComparerBusyTitle,
+    kFileInputs,
+    std::size(kFileInputs),
+    true,
+    CompareWorker,
+    1,
+    Steps(kComparerStart),
+    Steps(kComparerFailedStart),
     Steps(kComparerFinish),
 };
 

@@ -93,7 +93,8 @@ bool CopyPart(JoinJob& job, HANDLE part)
     DWORD held = 0;
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(part, buffer + held, kCopyBufferSize, &got, nullptr) && GetLastError() != ERROR_HANDLE_EOF) {
+        if (!ReadFile(part, buffer + held, kCopyBufferSize, &got, nullptr) &&
+            GetLastError() != ERROR_HANDLE_EOF) {
             // What was read before the failure still goes to the output.
             if (WriteHeld(job, held)) {
                 ShowError(job.window, job.partName, kReadErrorCaption);

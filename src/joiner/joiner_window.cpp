@@ -8,8 +8,8 @@
 namespace {
 
 constexpr ToolStep kJoinerStart[] = {StepDisableInputs, StepDropsOff, StepBusyTitle};
-constexpr ToolStep kJoinerFailedStart[] = {StepEnableInputs, StepLowResourceBox, StepIdleTitle, StepBusyFlagOff,
-                                           StepDropsOn};
+constexpr ToolStep kJoinerFailedStart[] = {StepEnableInputs, StepLowResourceBox, StepIdleTitle,
+                                           StepBusyFlagOff, StepDropsOn};
 constexpr ToolStep kJoinerFinish[] = {StepIdleTitle, StepBusyFlagOff, StepDropsOn, StepEnableInputs,
                                       StepEnableCancel};
 
@@ -72,8 +72,15 @@ void OnJoinerCommand(HWND joiner, int id)
 }  // namespace
 
 const ToolKind kJoinerKind = {
-    kJoinerTitle,       kJoinerBusyTitle,           kFileInputs,          std::size(kFileInputs), false,
-    JoinWorker,         0,                          Steps(kJoinerStart), Steps(kJoinerFailedStart),
+    kJoinerTitle,
+    kJoinerBusyTitle,
+    kFileInputs,
+    std::size(kFileInputs),
+    false,
+    JoinWorker,
+    0,
+    Steps(kJoinerStart),
+    Steps(kJoinerFailedStart),
     Steps(kJoinerFinish),
 };
 

@@ -10,8 +10,8 @@ namespace {
 HKEY OpenSettingsForWriting()
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(kSettingsRoot, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyExA(kSettingsRoot, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS) {
         return nullptr;
     }
     return key;
@@ -55,8 +55,7 @@ void WriteBinaryValue(HKEY key, const char* name, const void* data, DWORD size)
 bool ReadBinaryValue(HKEY key, const char* name, void* buffer, DWORD size)
 {
     DWORD got = size;
-    return RegQueryValueExA(key, name, nullptr, nullptr, static_cast<BYTE*>(buffer), &got) ==
-               ERROR_SUCCESS &&
+    return RegQueryValueExA(key, name, nullptr, nullptr, static_cast<BYTE*>(buffer), &got) == ERROR_SUCCESS &&
            got == size;
 }
 

@@ -37,7 +37,7 @@ char* AppendGrouped(char* out, uint64_t count)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 void FormatInt64(const int64_t& value, char* out)
 {

@@ -22,8 +22,8 @@ constexpr const char kTooManySuffix[] = " - To Many";
 int64_t SplitSizeInBytes(uint32_t number, int unitIndex);
 
 struct SplitPlan {
-    int64_t parts;         // how many parts the file gives; 0 for an empty file
-    int64_t lastPartBytes; // size of the shorter last part, 0 when the size divides exactly
+    int64_t parts;          // how many parts the file gives; 0 for an empty file
+    int64_t lastPartBytes;  // size of the shorter last part, 0 when the size divides exactly
 };
 
 // How a file of fileSize bytes falls into parts of partSize bytes; partSize is above 0.

@@ -125,7 +125,8 @@ void RunSplit(HWND splitter)
         ShowError(splitter, kCheckSplitSizeText);
         return;
     }
-    job.style = static_cast<PartStyle>(SendDlgItemMessageA(splitter, IDC_SPLIT_EXTENSION, CB_GETCURSEL, 0, 0));
+    job.style =
+        static_cast<PartStyle>(SendDlgItemMessageA(splitter, IDC_SPLIT_EXTENSION, CB_GETCURSEL, 0, 0));
     if (job.style < PartStyleThreeDigit || job.style > PartStyleNumbered) {
         job.style = PartStyleThreeDigit;
     }
@@ -140,7 +141,8 @@ void RunSplit(HWND splitter)
     const int baseLength = baseIsInput ? inputLength : outputLength;
     auto* inputName = static_cast<char*>(gAllocateNameBlock(static_cast<size_t>(inputLength) + 1));
     ScopeExit freeInputName([&] { FreeNameBlock(inputName); });
-    job.partName = static_cast<char*>(gAllocateNameBlock(static_cast<size_t>(baseLength) + PartSuffixRoom(job.style)));
+    job.partName =
+        static_cast<char*>(gAllocateNameBlock(static_cast<size_t>(baseLength) + PartSuffixRoom(job.style)));
     ScopeExit freePartName([&] { FreeNameBlock(job.partName); });
     if (!inputName || !job.partName) {
         ShowError(splitter, kLowResourceText);

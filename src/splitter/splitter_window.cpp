@@ -12,12 +12,13 @@
 
 namespace {
 
-constexpr int kSplitterInputs[] = {IDC_TOOL_OK,    IDC_FILE_FIRST,     IDC_FILE_SECOND,    IDC_BROWSE_FIRST,
-                                   IDC_BROWSE_SECOND, IDC_SPLIT_UNITS, IDC_SPLIT_EXTENSION, IDC_SPLIT_SIZE,
-                                   IDC_SPLIT_FILE_SIZE, IDC_SPLIT_PARTS, IDC_SPLIT_LAST_PART};
+constexpr int kSplitterInputs[] = {IDC_TOOL_OK,         IDC_FILE_FIRST,     IDC_FILE_SECOND,
+                                   IDC_BROWSE_FIRST,    IDC_BROWSE_SECOND,  IDC_SPLIT_UNITS,
+                                   IDC_SPLIT_EXTENSION, IDC_SPLIT_SIZE,     IDC_SPLIT_FILE_SIZE,
+                                   IDC_SPLIT_PARTS,     IDC_SPLIT_LAST_PART};
 constexpr ToolStep kSplitterStart[] = {StepBusyTitle, StepDisableInputs, StepDropsOff};
-constexpr ToolStep kSplitterFailedStart[] = {StepLowResourceBox, StepIdleTitle, StepEnableInputs, StepBusyFlagOff,
-                                             StepDropsOn};
+constexpr ToolStep kSplitterFailedStart[] = {StepLowResourceBox, StepIdleTitle, StepEnableInputs,
+                                             StepBusyFlagOff, StepDropsOn};
 constexpr ToolStep kSplitterFinish[] = {StepIdleTitle, StepBusyFlagOff, StepDropsOn, StepEnableInputs,
                                         StepEnableCancel};
 
@@ -33,8 +34,10 @@ void StoreExaminedSize(HWND splitter, int64_t size)
 
 int64_t ExaminedSize(HWND splitter)
 {
-    const auto low = static_cast<uint32_t>(GetWindowLongPtrA(GetDlgItem(splitter, IDC_SPLIT_FILE_SIZE), GWLP_USERDATA));
-    const auto high = static_cast<uint32_t>(GetWindowLongPtrA(GetDlgItem(splitter, IDC_SPLIT_PARTS), GWLP_USERDATA));
+    const auto low =
+        static_cast<uint32_t>(GetWindowLongPtrA(GetDlgItem(splitter, IDC_SPLIT_FILE_SIZE), GWLP_USERDATA));
+    const auto high =
+        static_cast<uint32_t>(GetWindowLongPtrA(GetDlgItem(splitter, IDC_SPLIT_PARTS), GWLP_USERDATA));
     return static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
 }
 
@@ -155,8 +158,15 @@ void OnSplitterCommand(HWND splitter, int id, int code, HWND control)
 }  // namespace
 
 const ToolKind kSplitterKind = {
-    kSplitterTitle,       kSplitterBusyTitle,    kSplitterInputs,        std::size(kSplitterInputs), false,
-    SplitWorker,          0,                     Steps(kSplitterStart), Steps(kSplitterFailedStart),
+    kSplitterTitle,
+    kSplitterBusyTitle,
+    kSplitterInputs,
+    std::size(kSplitterInputs),
+    false,
+    SplitWorker,
+    0,
+    Steps(kSplitterStart),
+    Steps(kSplitterFailedStart),
     Steps(kSplitterFinish),
 };
 

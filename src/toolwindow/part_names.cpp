@@ -33,7 +33,7 @@ PartKind Recognised(char* name, size_t dot, PartKind kind, bool cut)
     return kind;
 }
 
-} // namespace
+}  // namespace
 
 int64_t HighestPartNumber(PartStyle style)
 {

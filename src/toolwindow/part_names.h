@@ -5,9 +5,9 @@
 
 // How the parts of a split file are numbered; the index of the splitter's "Extension:" choice.
 enum PartStyle : int {
-    PartStyleThreeDigit = 0, // .001 to .999
-    PartStyleFourDigit = 1,  // .0001 to .9999
-    PartStyleNumbered = 2,   // .1, .2, ... with no limit
+    PartStyleThreeDigit = 0,  // .001 to .999
+    PartStyleFourDigit = 1,   // .0001 to .9999
+    PartStyleNumbered = 2,    // .1, .2, ... with no limit
 };
 
 // What the name of a first part says about its style; a recognised kind is its style plus one.

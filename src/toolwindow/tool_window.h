@@ -66,7 +66,8 @@ struct ToolKind {
 };
 
 // The enable set that the joiner and the comparer share.
-constexpr int kFileInputs[] = {IDC_TOOL_OK, IDC_FILE_FIRST, IDC_FILE_SECOND, IDC_BROWSE_FIRST, IDC_BROWSE_SECOND};
+constexpr int kFileInputs[] = {IDC_TOOL_OK, IDC_FILE_FIRST, IDC_FILE_SECOND, IDC_BROWSE_FIRST,
+                               IDC_BROWSE_SECOND};
 void EnableFileInputs(HWND window, BOOL enable);
 
 // Busy flag: the window's user-data word, 1 while a worker runs for it.
@@ -104,7 +105,8 @@ bool AskRetryCreate(HWND window, const char* name);
 
 // Fixed memory for names and the workers' copy buffers; tests can make them fail.
 using BlockAllocator = void* (*)(size_t size);
-using ThreadStarter = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD);
+using ThreadStarter = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
+                                      LPDWORD);
 extern BlockAllocator gAllocateNameBlock;
 extern BlockAllocator gAllocateCopyBuffer;
 extern ThreadStarter gStartThread;

@@ -17,8 +17,9 @@ TEST(CodePage, NonLatinNameRoundTripsThroughAFieldAndCreateFile)
 {
     TempDir dir;
     // Greek, Cyrillic, Chinese and an emoji outside the basic plane.
-    const std::string name = dir.File("\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1-\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB-"
-                                      "\xE6\x96\x87\xE4\xBB\xB6-\xF0\x9F\x93\x81.bin");
+    const std::string name = dir.File(
+        "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1-\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB-"
+        "\xE6\x96\x87\xE4\xBB\xB6-\xF0\x9F\x93\x81.bin");
     ASSERT_TRUE(WriteBytes(name, {1, 2, 3}));
 
     HWND field = CreateWindowExA(0, "EDIT", "", WS_POPUP | ES_AUTOHSCROLL, 0, 0, 300, 20, nullptr, nullptr,
@@ -28,7 +29,8 @@ TEST(CodePage, NonLatinNameRoundTripsThroughAFieldAndCreateFile)
     const std::string back = WindowText(field);
     EXPECT_EQ(back, name);
 
-    HANDLE file = CreateFileA(back.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file =
+        CreateFileA(back.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
     CloseHandle(file);
 

@@ -42,8 +42,8 @@ TEST_F(Launcher, TemplateGivesTitleButtonsAndLink)
         std::string text;
     };
     const Control controls[] = {
-        {10, "HoverButton", "Split"}, {20, "HoverButton", "Join"},  {30, "HoverButton", "Compare"},
-        {40, "HoverButton", "CRC32"}, {70, "HoverButton", "About"}, {80, "HoverButton", "Exit"},
+        {10, "HoverButton", "Split"},     {20, "HoverButton", "Join"},  {30, "HoverButton", "Compare"},
+        {40, "HoverButton", "CRC32"},     {70, "HoverButton", "About"}, {80, "HoverButton", "Exit"},
         {101, "LinkButton", kWebAddress},
     };
     HWND child = GetWindow(launcher_, GW_CHILD);

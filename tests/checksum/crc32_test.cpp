@@ -84,9 +84,8 @@ TEST(Crc32, KernelsMatchTheByteTableAtEveryLengthAndAlignment)
             for (const Kernel& kernel : kKernels) {
                 const uint32_t actual = kernel.update(initial, start, length);
                 if (actual != expected) {
-                    ADD_FAILURE() << kernel.name << ": alignment " << alignment << ", length "
-                                  << length << ": " << std::hex << actual << " instead of "
-                                  << expected;
+                    ADD_FAILURE() << kernel.name << ": alignment " << alignment << ", length " << length
+                                  << ": " << std::hex << actual << " instead of " << expected;
                     return;
                 }
             }
@@ -136,4 +135,4 @@ TEST(Crc32, ChunkedUpdatesEqualOneUpdate)
     EXPECT_EQ(whole, reg);
 }
 
-} // namespace
+}  // namespace

@@ -29,8 +29,8 @@ public:
         dc_ = CreateCompatibleDC(nullptr);
         bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
         old_ = SelectObject(dc_, bitmap_);
-        font_ = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0,
-                            "Tahoma");
+        font_ = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY,
+                            0, "Tahoma");
         SelectObject(dc_, font_);
         SetTextColor(dc_, RGB(0, 0, 0));
         Clear(RGB(255, 0, 255));
@@ -79,8 +79,8 @@ class Buttons : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        parent_ = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 2 * kWidth + 40, 200, nullptr,
-                                  nullptr, gAppInstance, nullptr);
+        parent_ = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 2 * kWidth + 40, 200,
+                                  nullptr, nullptr, gAppInstance, nullptr);
         ASSERT_NE(parent_, nullptr);
         hover_ = MakeButton(kHoverButtonClass, "Split", 10, 10, 10);
         next_ = MakeButton(kHoverButtonClass, "Join", 20, 10, 50);
@@ -96,9 +96,9 @@ protected:
 
     HWND MakeButton(const char* cls, const char* text, int id, int x, int y)
     {
-        HWND button = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, x, y,
-                                      kWidth, kHeight, parent_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                      gAppInstance, nullptr);
+        HWND button = CreateWindowExA(
+            0, cls, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, x, y, kWidth, kHeight, parent_,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), gAppInstance, nullptr);
         EXPECT_NE(button, nullptr);
         return button;
     }
@@ -365,8 +365,8 @@ TEST_F(TimerFallback, EndsWhenAnotherWindowCoversTheControl)
     GetWindowRect(hover_, &rect);
     // Not a static control: those are transparent to the mouse.
     HWND cover = CreateWindowExA(WS_EX_TOPMOST, "EDIT", "", WS_POPUP | WS_VISIBLE, rect.left, rect.top,
-                                 rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, gAppInstance,
-                                 nullptr);
+                                 rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                                 gAppInstance, nullptr);
     ASSERT_NE(cover, nullptr);
     EXPECT_EVENTUALLY(gHotControl == nullptr);
 }

@@ -17,22 +17,22 @@ const SizeTextCase kSizeTextCases[] = {
     {1, "1 Bytes"},
     {1024, "1024 Bytes"},
     {1025, "1.00 KB - 1,025 Bytes"},
-    {1075, "1.05 KB - 1,075 Bytes"}, // the decimals keep their leading zero
-    {1152, "1.12 KB - 1,152 Bytes"}, // 112.5 hundredths, a tie, goes to the even 112
+    {1075, "1.05 KB - 1,075 Bytes"},  // the decimals keep their leading zero
+    {1152, "1.12 KB - 1,152 Bytes"},  // 112.5 hundredths, a tie, goes to the even 112
     {1153, "1.13 KB - 1,153 Bytes"},
-    {1408, "1.38 KB - 1,408 Bytes"}, // 137.5 goes to the even 138
+    {1408, "1.38 KB - 1,408 Bytes"},  // 137.5 goes to the even 138
     {1536, "1.50 KB - 1,536 Bytes"},
     {10239, "10.00 KB - 10,239 Bytes"},
     {1048575, "1024.00 KB - 1,048,575 Bytes"},
     {1048576, "1024.00 KB - 1,048,576 Bytes"},
     {1048577, "1.00 MB - 1,048,577 Bytes"},
-    {1053819, "1.00 MB - 1,053,819 Bytes"}, // rounded per step; rounding once would give 1.01
+    {1053819, "1.00 MB - 1,053,819 Bytes"},  // rounded per step; rounding once would give 1.01
     {1572864, "1.50 MB - 1,572,864 Bytes"},
     {123456789, "117.74 MB - 123,456,789 Bytes"},
     {734003200, "700.00 MB - 734,003,200 Bytes"},
     {1073741824, "1024.00 MB - 1,073,741,824 Bytes"},
     {1073741825, "1.00 GB - 1,073,741,825 Bytes"},
-    {1079110544, "1.00 GB - 1,079,110,544 Bytes"}, // three steps; rounding once would give 1.01
+    {1079110544, "1.00 GB - 1,079,110,544 Bytes"},  // three steps; rounding once would give 1.01
     {1610612736, "1.50 GB - 1,610,612,736 Bytes"},
     {4294967296, "4.00 GB - 4,294,967,296 Bytes"},
     {999999999999, "931.32 GB - 999,999,999,999 Bytes"},
@@ -69,7 +69,7 @@ struct Int64TextCase {
 const Int64TextCase kInt64TextCases[] = {
     {0, "0"},
     {7, "7"},
-    {1000, "1000"}, // no separator
+    {1000, "1000"},  // no separator
     {-1, "-1"},
     {-1000, "-1000"},
     {INT64_MAX, "9223372036854775807"},
@@ -87,4 +87,4 @@ TEST(FormatInt64, GivesPlainDecimal)
     }
 }
 
-} // namespace
+}  // namespace

@@ -17,8 +17,8 @@ const PlanCase kPlanCases[] = {
     {10485760, 3, SplitUnitMB, 4, 1048576},
     {10485761, 1, SplitUnitMB, 11, 1},
     {INT64_C(10737418240), 4096, SplitUnitMB, 3, INT64_C(2147483648)},
-    {0, 1, SplitUnitMB, 0, 0},     // an empty file has no parts
-    {500, 1, SplitUnitMB, 1, 500}, // the whole file is the last part
+    {0, 1, SplitUnitMB, 0, 0},      // an empty file has no parts
+    {500, 1, SplitUnitMB, 1, 500},  // the whole file is the last part
     {1048576, 1024, SplitUnitKB, 1, 0},
     {1023, 1, SplitUnitKB, 1, 1023},
     {1, 1, SplitUnitByte, 1, 0},
@@ -31,8 +31,8 @@ const PlanCase kPlanCases[] = {
 TEST(PlanSplit, CountsPartsAndTheLastPart)
 {
     for (const PlanCase& row : kPlanCases) {
-        SCOPED_TRACE(testing::Message() << row.fileSize << " bytes in parts of " << row.number
-                                        << " in unit " << row.unit);
+        SCOPED_TRACE(testing::Message()
+                     << row.fileSize << " bytes in parts of " << row.number << " in unit " << row.unit);
         const SplitPlan plan = PlanSplit(row.fileSize, SplitSizeInBytes(row.number, row.unit));
         EXPECT_EQ(row.parts, plan.parts);
         EXPECT_EQ(row.lastPartBytes, plan.lastPartBytes);
@@ -48,9 +48,9 @@ struct SizeCase {
 const SizeCase kSizeCases[] = {
     {1048576, SplitUnitByte, 1048576},
     {3, SplitUnitKB, 3072},
-    {4096, SplitUnitMB, INT64_C(4294967296)},            // beyond 32 bits
+    {4096, SplitUnitMB, INT64_C(4294967296)},  // beyond 32 bits
     {4294967295u, SplitUnitKB, INT64_C(4398046510080)},
-    {4294967295u, SplitUnitMB, INT64_C(4503599626321920)}, // the largest product
+    {4294967295u, SplitUnitMB, INT64_C(4503599626321920)},  // the largest product
     {0, SplitUnitMB, 0},
     {5, 3, 5},  // an unknown unit counts as bytes
     {5, -1, 5},
@@ -71,16 +71,11 @@ struct TooManyCase {
 };
 
 const TooManyCase kTooManyCases[] = {
-    {999, PartStyleThreeDigit, false},
-    {1000, PartStyleThreeDigit, true},
-    {10000, PartStyleThreeDigit, true},
-    {1000, PartStyleFourDigit, false},
-    {9999, PartStyleFourDigit, false},
-    {10000, PartStyleFourDigit, true},
-    {1000, PartStyleNumbered, false},
-    {10000, PartStyleNumbered, false},
-    {INT64_MAX, PartStyleNumbered, false},
-    {0, PartStyleThreeDigit, false},
+    {999, PartStyleThreeDigit, false},     {1000, PartStyleThreeDigit, true},
+    {10000, PartStyleThreeDigit, true},    {1000, PartStyleFourDigit, false},
+    {9999, PartStyleFourDigit, false},     {10000, PartStyleFourDigit, true},
+    {1000, PartStyleNumbered, false},      {10000, PartStyleNumbered, false},
+    {INT64_MAX, PartStyleNumbered, false}, {0, PartStyleThreeDigit, false},
 };
 
 TEST(PartCountTooMany, FlagsCountsAboveTheStyleLimit)
@@ -97,12 +92,9 @@ struct AcceptedCase {
 };
 
 const AcceptedCase kAcceptedCases[] = {
-    {0, false},
-    {1, true},
-    {2147483647u, true},
-    {2147483648u, false}, // negative as a signed 32-bit number
-    {3000000000u, false},
-    {4294967295u, false},
+    {0, false},           {1, true},
+    {2147483647u, true},  {2147483648u, false},  // negative as a signed 32-bit number
+    {3000000000u, false}, {4294967295u, false},
 };
 
 TEST(SplitSizeAccepted, RefusesWhatIsNotPositiveAsSigned32Bit)
@@ -113,4 +105,4 @@ TEST(SplitSizeAccepted, RefusesWhatIsNotPositiveAsSigned32Bit)
     }
 }
 
-} // namespace
+}  // namespace

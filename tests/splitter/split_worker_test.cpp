@@ -28,15 +28,15 @@ std::string PartName(const std::string& base, PartStyle style, int64_t number)
 {
     char suffix[32];
     switch (style) {
-        case PartStyleThreeDigit:
-            wsprintfA(suffix, ".%03d", static_cast<int>(number));
-            break;
-        case PartStyleFourDigit:
-            wsprintfA(suffix, ".%04d", static_cast<int>(number));
-            break;
-        default:
-            wsprintfA(suffix, ".%d", static_cast<int>(number));
-            break;
+    case PartStyleThreeDigit:
+        wsprintfA(suffix, ".%03d", static_cast<int>(number));
+        break;
+    case PartStyleFourDigit:
+        wsprintfA(suffix, ".%04d", static_cast<int>(number));
+        break;
+    default:
+        wsprintfA(suffix, ".%d", static_cast<int>(number));
+        break;
     }
     return base + suffix;
 }

@@ -204,7 +204,8 @@ void PressMessageBoxButton(HWND box, int buttonId)
     for (size_t i = 0; i < controls.size(); ++i, child = GetWindow(child, GW_HWNDNEXT)) {
         const ExpectedControl& expected = controls[i];
         if (!child) {
-            return ::testing::AssertionFailure() << "control " << i << " (" << expected.text << ") is missing";
+            return ::testing::AssertionFailure()
+                   << "control " << i << " (" << expected.text << ") is missing";
         }
         char cls[32] = {};
         GetClassNameA(child, cls, sizeof cls);
@@ -212,9 +213,9 @@ void PressMessageBoxButton(HWND box, int buttonId)
         const int id = static_cast<short>(GetDlgCtrlID(child));
         const std::string text = WindowText(child);
         if (id != expected.id || lstrcmpA(cls, expected.cls) != 0 || text != expected.text) {
-            return ::testing::AssertionFailure() << "control " << i << " is " << id << " " << cls << " \"" << text
-                                                 << "\", expected " << expected.id << " " << expected.cls << " \""
-                                                 << expected.text << "\"";
+            return ::testing::AssertionFailure()
+                   << "control " << i << " is " << id << " " << cls << " \"" << text << "\", expected "
+                   << expected.id << " " << expected.cls << " \"" << expected.text << "\"";
         }
     }
     if (child) {

@@ -11,7 +11,7 @@ namespace {
 struct RecogniseCase {
     const char* name;
     PartKind kind;
-    const char* base; // what is left after a cut; the name itself when not recognised
+    const char* base;  // what is left after a cut; the name itself when not recognised
 };
 
 const RecogniseCase kRecogniseCases[] = {
@@ -19,11 +19,11 @@ const RecogniseCase kRecogniseCases[] = {
     {"report.zip.0001", PartKindFourDigit, "report.zip"},
     {"report.zip.1", PartKindNumbered, "report.zip"},
     {"d:\\x\\film.avi.001", PartKindThreeDigit, "d:\\x\\film.avi"},
-    {"a.0001", PartKindFourDigit, "a"}, // ends in "001" too, but with a digit before it
+    {"a.0001", PartKindFourDigit, "a"},  // ends in "001" too, but with a digit before it
     {".1", PartKindNumbered, ""},
     {".001", PartKindThreeDigit, ""},
     {".0001", PartKindFourDigit, ""},
-    {"a..1", PartKindNumbered, "a."},   // only the last dot is cut
+    {"a..1", PartKindNumbered, "a."},  // only the last dot is cut
     {"dir\\.1", PartKindNumbered, "dir\\"},
     {"", PartKindNone, ""},
     {"1", PartKindNone, "1"},
@@ -72,20 +72,13 @@ struct BuildCase {
 };
 
 const BuildCase kBuildCases[] = {
-    {PartStyleThreeDigit, 1, "b.001"},
-    {PartStyleFourDigit, 1, "b.0001"},
-    {PartStyleNumbered, 1, "b.1"},
-    {PartStyleThreeDigit, 7, "b.007"},
-    {PartStyleFourDigit, 7, "b.0007"},
-    {PartStyleNumbered, 7, "b.7"},
-    {PartStyleThreeDigit, 12, "b.012"},
-    {PartStyleFourDigit, 12, "b.0012"},
-    {PartStyleNumbered, 12, "b.12"},
-    {PartStyleThreeDigit, 999, "b.999"},
-    {PartStyleFourDigit, 999, "b.0999"},
-    {PartStyleFourDigit, 9999, "b.9999"},
-    {PartStyleNumbered, 10000, "b.10000"},
-    {PartStyleNumbered, INT64_MAX, "b.9223372036854775807"},
+    {PartStyleThreeDigit, 1, "b.001"},     {PartStyleFourDigit, 1, "b.0001"},
+    {PartStyleNumbered, 1, "b.1"},         {PartStyleThreeDigit, 7, "b.007"},
+    {PartStyleFourDigit, 7, "b.0007"},     {PartStyleNumbered, 7, "b.7"},
+    {PartStyleThreeDigit, 12, "b.012"},    {PartStyleFourDigit, 12, "b.0012"},
+    {PartStyleNumbered, 12, "b.12"},       {PartStyleThreeDigit, 999, "b.999"},
+    {PartStyleFourDigit, 999, "b.0999"},   {PartStyleFourDigit, 9999, "b.9999"},
+    {PartStyleNumbered, 10000, "b.10000"}, {PartStyleNumbered, INT64_MAX, "b.9223372036854775807"},
 };
 
 TEST(BuildPartName, AppendsTheNumberInTheStyleForm)
@@ -170,8 +163,8 @@ const DropCase kDropCases[] = {
     {"film.avi.017", "film.avi.001"},
     {"film.avi.001", "film.avi.001"},
     {"film.avi.0123", "film.avi.0001"},
-    {"backup.2023", "backup.0001"}, // any four digits, whatever the file is
-    {".017", ".001"},               // the shortest names that are rewritten
+    {"backup.2023", "backup.0001"},  // any four digits, whatever the file is
+    {".017", ".001"},                // the shortest names that are rewritten
     {".0123", ".0001"},
     {"film.avi.1", "film.avi.1"},
     {"data.7", "data.7"},
@@ -196,4 +189,4 @@ TEST(RewriteDroppedPartName, TurnsAPartIntoTheFirstOfItsSeries)
     }
 }
 
-} // namespace
+}  // namespace

@@ -245,19 +245,19 @@ FieldsLog gFieldsLog;
 INT_PTR CALLBACK FieldsDlgProc(HWND, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
-        case WM_INITDIALOG:
-            return TRUE;
-        case WM_DROPFILES:
-            ++gFieldsLog.windowDrops;
-            DragFinish(reinterpret_cast<HDROP>(wParam));
-            return TRUE;
-        case WM_COMMAND:
-            if (HIWORD(wParam) == EN_CHANGE) {
-                gFieldsLog.changedFields.push_back(LOWORD(wParam));
-            }
-            return TRUE;
-        default:
-            return FALSE;
+    case WM_INITDIALOG:
+        return TRUE;
+    case WM_DROPFILES:
+        ++gFieldsLog.windowDrops;
+        DragFinish(reinterpret_cast<HDROP>(wParam));
+        return TRUE;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == EN_CHANGE) {
+            gFieldsLog.changedFields.push_back(LOWORD(wParam));
+        }
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 
