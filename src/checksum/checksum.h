@@ -22,6 +22,5 @@ extern const ToolKind kCrcKind;
 
 HWND CreateCrcWindow(HWND owner);
 INT_PTR CALLBACK CrcDlgProc(HWND crc, UINT message, WPARAM wParam, LPARAM lParam);
-void EnableCrcInputs(HWND crc, BOOL enable);
 void StartCrc(HWND crc);
 DWORD WINAPI CrcWorker(LPVOID crc);

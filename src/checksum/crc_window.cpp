@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
+#include "toolwindow/file_fields.h"
 
 namespace {
 
@@ -52,18 +53,20 @@ void OnCrcCommand(HWND crc, int id)
 }  // namespace
 
 const ToolKind kCrcKind = {
-    kCrcTitle,        kCrcBusyTitle,          kCrcInputs,        std::size(kCrcInputs), false, CrcWorker, 1,
-    Steps(kCrcStart), Steps(kCrcFailedStart), Steps(kCrcFinish),
+    .idleTitle = kCrcTitle,
+    .busyTitle = kCrcBusyTitle,
+    .inputs = kCrcInputs,
+    .drops = ToolDrops::Window,
+    .worker = CrcWorker,
+    .workerExitCode = 1,
+    .start = kCrcStart,
+    .failedStart = kCrcFailedStart,
+    .finish = kCrcFinish,
 };
 
 HWND CreateCrcWindow(HWND owner)
 {
     return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_CRC), owner, CrcDlgProc, 0);
-}
-
-void EnableCrcInputs(HWND crc, BOOL enable)
-{
-    EnableToolInputs(crc, kCrcKind, enable);
 }
 
 void StartCrc(HWND crc)

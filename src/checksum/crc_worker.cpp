@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/scope_exit.h"
 #include "checksum/checksum.h"
 #include "checksum/crc32.h"
 #include "resources/resource.h"
+#include "toolwindow/file_io.h"
 
 namespace {
 
@@ -46,50 +46,54 @@ CrcRun ChecksumMapping(HWND crc, HANDLE mapping, uint64_t size, uint32_t* reg)
     return CrcRun::Done;
 }
 
-void RunCrc(HWND crc)
+// Opens the file that field 100 names; shows why it cannot be.
+FileHandle OpenNamedFile(HWND crc)
 {
-    const int length = GetWindowTextLengthA(GetDlgItem(crc, IDC_FILE_FIRST));
-    if (length == 0) {
+    if (FieldTextLength(crc, IDC_FILE_FIRST) == 0) {
         ShowError(crc, kNoFileNameText);
-        return;
+        return FileHandle();
     }
-    auto* name = static_cast<char*>(gAllocateNameBlock(static_cast<size_t>(length) + 1));
+    const NameBlock name = NameBlock::FromField(crc, IDC_FILE_FIRST);
     if (!name) {
         ShowError(crc, kLowResourceText);
-        return;
+        return FileHandle();
     }
-    name[0] = '\0';
-    GetDlgItemTextA(crc, IDC_FILE_FIRST, name, length + 1);
-    HANDLE file = OpenForReading(name);
-    if (file == INVALID_HANDLE_VALUE) {
-        ShowError(crc, name, kUnableToOpenCaption);
-        FreeNameBlock(name);
-        return;
+    FileHandle file = OpenForReading(name.get());
+    if (!file.valid()) {
+        ShowError(crc, name.get(), kUnableToOpenCaption);
     }
-    FreeNameBlock(name);
+    return file;
+}
 
+void RunCrc(HWND crc)
+{
+    FileHandle file = OpenNamedFile(crc);
+    if (!file.valid()) {
+        return;
+    }
     // The whole 64-bit size: the checksum covers every byte of files of any size.
     LARGE_INTEGER size = {};
-    if (!GetFileSizeEx(file, &size)) {
-        CloseFileHandle(file);
+    if (!GetFileSizeEx(file.get(), &size)) {
+        file.Close();
         ShowError(crc, kUnableToAccessText);
         return;
     }
     if (size.QuadPart == 0) {
-        CloseFileHandle(file);
+        file.Close();
         SetDlgItemTextA(crc, IDC_FILE_SECOND, "0");
         return;
     }
-    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    CloseFileHandle(file);  // the mapping keeps the file open
-    if (!mapping) {
+    FileHandle mapping(CreateFileMappingA(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    file.Close();  // the mapping keeps the file open
+    if (!mapping.get()) {
+        mapping.release();
         ShowError(crc, kUnableToAccessText);
         return;
     }
-    ScopeExit closeMapping([&] { CloseHandle(mapping); });
-
     uint32_t reg = kCrc32Preset;
-    if (ChecksumMapping(crc, mapping, static_cast<uint64_t>(size.QuadPart), &reg) != CrcRun::Done) {
+    const CrcRun run = ChecksumMapping(crc, mapping.get(), static_cast<uint64_t>(size.QuadPart), &reg);
+    mapping.Close();
+    if (run != CrcRun::Done) {
         return;
     }
     char text[9];
@@ -99,6 +103,8 @@ void RunCrc(HWND crc)
 
 }  // namespace
 
+// Nothing with a destructor may live in this frame: FinishTool ends the thread, so the run
+// and everything it owns must be over before it is called.
 DWORD WINAPI CrcWorker(LPVOID crc)
 {
     HWND window = static_cast<HWND>(crc);

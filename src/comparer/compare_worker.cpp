@@ -1,7 +1,7 @@
-#include "app/scope_exit.h"
 #include "comparer/compare_outcome.h"
 #include "comparer/comparer.h"
 #include "resources/resource.h"
+#include "toolwindow/file_io.h"
 
 namespace {
 
@@ -15,13 +15,13 @@ BlockRead ReadBlock(HANDLE file, void* block)
     return read;
 }
 
-// Opens the file named by one field through the shared name buffer; shows why it could not.
-HANDLE OpenNamedFile(HWND comparer, int fieldId, char* name, int size)
+// Opens the file named by one field through the shared name block; shows why it could not.
+FileHandle OpenNamedFile(HWND comparer, int fieldId, const NameBlock& name, int size)
 {
-    GetDlgItemTextA(comparer, fieldId, name, size);
-    HANDLE file = OpenForReading(name);
-    if (file == INVALID_HANDLE_VALUE) {
-        ShowError(comparer, name, kUnableToOpenCaption);
+    GetDlgItemTextA(comparer, fieldId, name.get(), size);
+    FileHandle file = OpenForReading(name.get());
+    if (!file.valid()) {
+        ShowError(comparer, name.get(), kUnableToOpenCaption);
     }
     return file;
 }
@@ -56,14 +56,13 @@ void CompareFiles(HWND comparer, HANDLE fileOne, HANDLE fileTwo)
 {
     // Both blocks in one page-aligned allocation; a block just past a page boundary makes
     // reads out of the page cache several times slower.
-    auto* blocks = static_cast<uint8_t*>(gAllocateCopyBuffer(2 * kCompareBlockSize));
+    const PageBuffer blocks = PageBuffer::Allocate(2 * kCompareBlockSize);
     if (!blocks) {
         ShowError(comparer, kLowResourceText);
         return;
     }
-    ScopeExit freeBlocks([&] { FreeCopyBuffer(blocks); });
-    uint8_t* blockOne = blocks;
-    uint8_t* blockTwo = blocks + kCompareBlockSize;
+    uint8_t* blockOne = blocks.get();
+    uint8_t* blockTwo = blocks.get() + kCompareBlockSize;
 
     // Every earlier pass read the same count from both files, so this is where the blocks
     // start in both of them.
@@ -87,8 +86,8 @@ void CompareFiles(HWND comparer, HANDLE fileOne, HANDLE fileTwo)
 
 void RunCompare(HWND comparer)
 {
-    const int lengthOne = GetWindowTextLengthA(GetDlgItem(comparer, IDC_FILE_FIRST));
-    const int lengthTwo = GetWindowTextLengthA(GetDlgItem(comparer, IDC_FILE_SECOND));
+    const int lengthOne = FieldTextLength(comparer, IDC_FILE_FIRST);
+    const int lengthTwo = FieldTextLength(comparer, IDC_FILE_SECOND);
     if (lengthOne == 0) {
         ShowError(comparer, kCheckInputText);
         return;
@@ -97,29 +96,32 @@ void RunCompare(HWND comparer)
         ShowError(comparer, kCheckOutputText);
         return;
     }
+    // One block for both names, in turn.
     const int size = (lengthOne > lengthTwo ? lengthOne : lengthTwo) + 1;
-    auto* name = static_cast<char*>(gAllocateNameBlock(static_cast<size_t>(size)));
-    if (!name) {
-        ShowError(comparer, kLowResourceText);
-        return;
-    }
-    HANDLE fileOne = OpenNamedFile(comparer, IDC_FILE_FIRST, name, size);
-    HANDLE fileTwo = INVALID_HANDLE_VALUE;
-    if (fileOne != INVALID_HANDLE_VALUE) {
+    FileHandle fileOne;
+    FileHandle fileTwo;
+    {
+        const NameBlock name = NameBlock::Allocate(static_cast<size_t>(size));
+        if (!name) {
+            ShowError(comparer, kLowResourceText);
+            return;
+        }
+        fileOne = OpenNamedFile(comparer, IDC_FILE_FIRST, name, size);
+        if (!fileOne.valid()) {
+            return;
+        }
         fileTwo = OpenNamedFile(comparer, IDC_FILE_SECOND, name, size);
+        if (!fileTwo.valid()) {
+            return;
+        }
     }
-    FreeNameBlock(name);
-    ScopeExit closeFiles([&] {
-        CloseFileHandle(fileTwo);
-        CloseFileHandle(fileOne);
-    });
-    if (fileOne != INVALID_HANDLE_VALUE && fileTwo != INVALID_HANDLE_VALUE) {
-        CompareFiles(comparer, fileOne, fileTwo);
-    }
+    CompareFiles(comparer, fileOne.get(), fileTwo.get());
 }
 
 }  // namespace
 
+// Nothing with a destructor may live in this frame: FinishTool ends the thread, so the run
+// and everything it owns must be over before it is called.
 DWORD WINAPI CompareWorker(LPVOID comparer)
 {
     HWND window = static_cast<HWND>(comparer);

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
+#include "toolwindow/file_fields.h"
 
 namespace {
 
@@ -56,16 +57,15 @@ void OnComparerCommand(HWND comparer, int id)
 }  // namespace
 
 const ToolKind kComparerKind = {
-    kComparerTitle,
-    kComparerBusyTitle,
-    kFileInputs,
-    std::size(kFileInputs),
-    true,
-    CompareWorker,
-    1,
-    Steps(kComparerStart),
-    Steps(kComparerFailedStart),
-    Steps(kComparerFinish),
+    .idleTitle = kComparerTitle,
+    .busyTitle = kComparerBusyTitle,
+    .inputs = kFileInputs,
+    .drops = ToolDrops::FieldsAndWindow,
+    .worker = CompareWorker,
+    .workerExitCode = 1,
+    .start = kComparerStart,
+    .failedStart = kComparerFailedStart,
+    .finish = kComparerFinish,
 };
 
 HWND CreateComparerWindow(HWND owner)

@@ -1,22 +1,22 @@
 #include <cstring>
 
-#include "app/scope_exit.h"
 #include "joiner/joiner.h"
 #include "resources/resource.h"
 #include "splitter/size_text.h"
+#include "toolwindow/file_io.h"
 #include "toolwindow/part_names.h"
 
 namespace {
 
 struct JoinJob {
     HWND window;
-    char* partName;  // the base name, with each part's number built after it in turn
+    NameBlock partName;  // the base name, with each part's number built after it in turn
     size_t baseLength;
     PartStyle style;
     int64_t highestPart;
-    const char* outputName;
-    HANDLE output;
-    void* buffer;
+    NameBlock outputName;
+    FileHandle output;
+    PageBuffer buffer;
 };
 
 // How a part that could not be opened ends the join.
@@ -32,15 +32,15 @@ void ShowProgress(const JoinJob& job, int64_t part)
 
 const char* NamePart(JoinJob& job, int64_t part)
 {
-    BuildPartName(job.partName, job.baseLength, job.style, part);
-    return job.partName;
+    BuildPartName(job.partName.get(), job.baseLength, job.style, part);
+    return job.partName.get();
 }
 
-HANDLE OpenPart(JoinJob& job, int64_t part)
+FileHandle OpenPart(JoinJob& job, int64_t part)
 {
     // Nobody may change a part while it is joined.
-    return CreateFileA(NamePart(job, part), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE,
-                       nullptr);
+    return FileHandle(CreateFileA(NamePart(job, part), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_ARCHIVE, nullptr));
 }
 
 bool PartExists(JoinJob& job, int64_t part)
@@ -63,11 +63,41 @@ MissingPart ExplainMissingPart(JoinJob& job, int64_t part)
     return MissingPart::EndsTheSeries;
 }
 
-HANDLE CreateOutput(const JoinJob& job)
+// Reads both names from the window and recognises the first part; false after the box that
+// says why the join cannot start.
+bool ReadJoinInputs(HWND joiner, JoinJob* job)
+{
+    if (FieldTextLength(joiner, IDC_FILE_FIRST) == 0) {
+        ShowError(joiner, kCheckInputText);
+        return false;
+    }
+    // Without an output name the file is rebuilt under the parts' base name.
+    const int outputField = FieldTextLength(joiner, IDC_FILE_SECOND) == 0 ? IDC_FILE_FIRST : IDC_FILE_SECOND;
+    job->partName = NameBlock::FromField(joiner, IDC_FILE_FIRST, kPartSuffixRoom - 1);
+    job->outputName = NameBlock::FromField(joiner, outputField);
+    if (!job->partName || !job->outputName) {
+        ShowError(joiner, kLowResourceText);
+        return false;
+    }
+    const PartKind kind = RecognisePartName(job->partName.get(), true);
+    if (kind == PartKindNone) {
+        ShowError(joiner, kNotFirstPartText);
+        return false;
+    }
+    job->style = StyleOfPartKind(kind);
+    job->highestPart = HighestPartNumber(job->style);
+    job->baseLength = strlen(job->partName.get());
+    if (outputField == IDC_FILE_FIRST) {
+        lstrcpyA(job->outputName.get(), job->partName.get());
+    }
+    return true;
+}
+
+FileHandle CreateOutput(const JoinJob& job)
 {
     for (;;) {
-        HANDLE output = CreateNewFile(job.outputName);
-        if (output != INVALID_HANDLE_VALUE || !AskRetryCreate(job.window, job.outputName)) {
+        FileHandle output = CreateNewFile(job.outputName.get());
+        if (output.valid() || !AskRetryCreate(job.window, job.outputName.get())) {
             return output;
         }
     }
@@ -77,8 +107,9 @@ HANDLE CreateOutput(const JoinJob& job)
 bool WriteHeld(const JoinJob& job, DWORD held)
 {
     DWORD written = 0;
-    if (held > 0 && (!WriteFile(job.output, job.buffer, held, &written, nullptr) || written != held)) {
-        ShowError(job.window, job.outputName, kErrorWritingCaption);
+    if (held > 0 &&
+        (!WriteFile(job.output.get(), job.buffer.get(), held, &written, nullptr) || written != held)) {
+        ShowError(job.window, job.outputName.get(), kErrorWritingCaption);
         return false;
     }
     return true;
@@ -89,7 +120,7 @@ bool WriteHeld(const JoinJob& job, DWORD held)
 // the reads are gathered into writes of up to kJoinWriteSize bytes.
 bool CopyPart(JoinJob& job, HANDLE part)
 {
-    auto* buffer = static_cast<char*>(job.buffer);
+    unsigned char* buffer = job.buffer.get();
     DWORD held = 0;
     for (;;) {
         DWORD got = 0;
@@ -97,7 +128,7 @@ bool CopyPart(JoinJob& job, HANDLE part)
             GetLastError() != ERROR_HANDLE_EOF) {
             // What was read before the failure still goes to the output.
             if (WriteHeld(job, held)) {
-                ShowError(job.window, job.partName, kReadErrorCaption);
+                ShowError(job.window, job.partName.get(), kReadErrorCaption);
             }
             return false;
         }
@@ -135,7 +166,7 @@ bool OutputIsSafe(JoinJob& job, int64_t lastJoined)
 {
     LARGE_INTEGER size = {};
     int64_t partBytes = 0;
-    return gFlushJoinOutput(job.output) && GetFileSizeEx(job.output, &size) &&
+    return FlushFile(job.output.get()) && GetFileSizeEx(job.output.get(), &size) &&
            SumPartSizes(job, lastJoined, &partBytes) && size.QuadPart == partBytes;
 }
 
@@ -148,28 +179,26 @@ void DeleteParts(JoinJob& job, int64_t lastJoined)
 
 // Joins parts 1, 2, ... with the first already open. Gives the last part joined, or 0 when
 // the join did not complete.
-int64_t JoinParts(JoinJob& job, HANDLE firstPart)
+int64_t JoinParts(JoinJob& job, FileHandle firstPart)
 {
-    HANDLE part = firstPart;
-    ScopeExit closePart([&] { CloseFileHandle(part); });
+    FileHandle part = std::move(firstPart);
     for (int64_t number = 1;; ++number) {
         // Tested before every part, so a stop never leaves a part half copied.
         if (CancelRequested(job.window)) {
             return 0;
         }
         if (number > 1) {
-            CloseFileHandle(part);
             part = OpenPart(job, number);
-            if (part == INVALID_HANDLE_VALUE) {
+            if (!part.valid()) {
                 if (ExplainMissingPart(job, number) == MissingPart::Error) {
-                    ShowError(job.window, job.partName, kUnableToOpenCaption);
+                    ShowError(job.window, job.partName.get(), kUnableToOpenCaption);
                     return 0;
                 }
                 return number - 1;
             }
         }
         ShowProgress(job, number);
-        if (!CopyPart(job, part)) {
+        if (!CopyPart(job, part.get())) {
             return 0;
         }
         if (number == job.highestPart) {
@@ -180,68 +209,28 @@ int64_t JoinParts(JoinJob& job, HANDLE firstPart)
 
 void RunJoin(HWND joiner)
 {
-    const int inputLength = GetWindowTextLengthA(GetDlgItem(joiner, IDC_FILE_FIRST));
-    const int outputLength = GetWindowTextLengthA(GetDlgItem(joiner, IDC_FILE_SECOND));
-    if (inputLength == 0) {
-        ShowError(joiner, kCheckInputText);
-        return;
-    }
     JoinJob job = {};
     job.window = joiner;
-    job.output = INVALID_HANDLE_VALUE;
-    const bool outputIsBase = outputLength == 0;
-    job.partName = static_cast<char*>(gAllocateNameBlock(static_cast<size_t>(inputLength) + kPartSuffixRoom));
-    ScopeExit freePartName([&] { FreeNameBlock(job.partName); });
-    auto* outputName = static_cast<char*>(
-        gAllocateNameBlock(static_cast<size_t>(outputIsBase ? inputLength : outputLength) + 1));
-    ScopeExit freeOutputName([&] { FreeNameBlock(outputName); });
-    if (!job.partName || !outputName) {
-        ShowError(joiner, kLowResourceText);
+    if (!ReadJoinInputs(joiner, &job)) {
         return;
     }
-
-    job.partName[0] = '\0';
-    GetDlgItemTextA(joiner, IDC_FILE_FIRST, job.partName, inputLength + 1);
-    const PartKind kind = RecognisePartName(job.partName, true);
-    if (kind == PartKindNone) {
-        ShowError(joiner, kNotFirstPartText);
-        return;
-    }
-    job.style = StyleOfPartKind(kind);
-    job.highestPart = HighestPartNumber(job.style);
-    job.baseLength = strlen(job.partName);
-    outputName[0] = '\0';
-    if (outputIsBase) {
-        lstrcpyA(outputName, job.partName);
-    } else {
-        GetDlgItemTextA(joiner, IDC_FILE_SECOND, outputName, outputLength + 1);
-    }
-    job.outputName = outputName;
-
     // Everything the join needs is had before the output exists, so a join that cannot
     // start leaves nothing behind.
-    job.buffer = gAllocateCopyBuffer(kJoinWriteSize);
-    ScopeExit freeBuffer([&] { FreeCopyBuffer(job.buffer); });
+    job.buffer = PageBuffer::Allocate(kJoinWriteSize);
     if (!job.buffer) {
         ShowError(joiner, kLowResourceText);
         return;
     }
-    HANDLE firstPart = OpenPart(job, 1);
-    if (firstPart == INVALID_HANDLE_VALUE) {
-        ShowError(joiner, job.partName, kUnableToOpenCaption);
+    FileHandle firstPart = OpenPart(job, 1);
+    if (!firstPart.valid()) {
+        ShowError(joiner, job.partName.get(), kUnableToOpenCaption);
         return;
     }
-    ScopeExit closeFirstPart([&] { CloseFileHandle(firstPart); });
-
     job.output = CreateOutput(job);
-    if (job.output == INVALID_HANDLE_VALUE) {
+    if (!job.output.valid()) {
         return;
     }
-    ScopeExit closeOutput([&] { CloseFileHandle(job.output); });
-
-    HANDLE first = firstPart;
-    firstPart = INVALID_HANDLE_VALUE;  // JoinParts closes it
-    const int64_t lastJoined = JoinParts(job, first);
+    const int64_t lastJoined = JoinParts(job, std::move(firstPart));
     if (lastJoined == 0) {
         return;
     }
@@ -250,17 +239,17 @@ void RunJoin(HWND joiner)
     }
     // Users delete their parts after a join: only once the output is on disk and whole.
     if (!OutputIsSafe(job, lastJoined)) {
-        ShowError(joiner, job.outputName, kErrorWritingCaption);
+        ShowError(joiner, job.outputName.get(), kErrorWritingCaption);
         return;
     }
-    CloseFileHandle(job.output);
+    job.output.Close();
     DeleteParts(job, lastJoined);
 }
 
 }  // namespace
 
-FileFlusher gFlushJoinOutput = FlushFileBuffers;
-
+// Nothing with a destructor may live in this frame: FinishTool ends the thread, so the run
+// and everything it owns must be over before it is called.
 DWORD WINAPI JoinWorker(LPVOID joiner)
 {
     HWND window = static_cast<HWND>(joiner);

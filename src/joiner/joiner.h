@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "toolwindow/file_io.h"
 #include "toolwindow/tool_window.h"
 
 constexpr char kJoinerTitle[] = "File Joiner";
@@ -19,10 +20,6 @@ constexpr size_t kJoinWriteSize = 4 * kCopyBufferSize;
 static_assert(kJoinWriteSize % kCopyBufferSize == 0, "a block is whole reads");
 
 extern const ToolKind kJoinerKind;
-
-// Puts the output's data on disk before any part is deleted; tests can make it fail.
-using FileFlusher = BOOL(WINAPI*)(HANDLE file);
-extern FileFlusher gFlushJoinOutput;
 
 HWND CreateJoinerWindow(HWND owner);
 INT_PTR CALLBACK JoinerDlgProc(HWND joiner, UINT message, WPARAM wParam, LPARAM lParam);

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
+#include "toolwindow/file_fields.h"
 #include "toolwindow/part_names.h"
 
 namespace {
@@ -72,16 +73,15 @@ void OnJoinerCommand(HWND joiner, int id)
 }  // namespace
 
 const ToolKind kJoinerKind = {
-    kJoinerTitle,
-    kJoinerBusyTitle,
-    kFileInputs,
-    std::size(kFileInputs),
-    false,
-    JoinWorker,
-    0,
-    Steps(kJoinerStart),
-    Steps(kJoinerFailedStart),
-    Steps(kJoinerFinish),
+    .idleTitle = kJoinerTitle,
+    .busyTitle = kJoinerBusyTitle,
+    .inputs = kFileInputs,
+    .drops = ToolDrops::Window,
+    .worker = JoinWorker,
+    .workerExitCode = 0,
+    .start = kJoinerStart,
+    .failedStart = kJoinerFailedStart,
+    .finish = kJoinerFinish,
 };
 
 HWND CreateJoinerWindow(HWND owner)

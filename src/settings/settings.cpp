@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/scope_exit.h"
+#include "common/scope_exit.h"
 #include "resources/resource.h"
 
 namespace {

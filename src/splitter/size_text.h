@@ -3,16 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// Room for the decimal text of any signed 64-bit value: a sign, 19 digits and the terminator.
-constexpr size_t kInt64TextSize = 21;
+#include "common/int64_text.h"
 
 // Room for the longest size text with its terminator. The longest is that of the largest
 // count, "8589934592.00 GB - 9,223,372,036,854,775,807 Bytes", 50 characters.
 constexpr size_t kSizeTextSize = 51;
-
-// Writes value in plain decimal: a leading '-' when negative, no leading zeros, no grouping.
-// out holds at least kInt64TextSize bytes.
-void FormatInt64(const int64_t& value, char* out);
 
 // Writes the size text of a byte count: "N Bytes" for 1024 bytes or fewer, otherwise the count
 // in hundredths of KB, MB or GB followed by the exact count with thousands separators, as in

@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/scope_exit.h"
 #include "resources/resource.h"
 #include "splitter/size_text.h"
 #include "splitter/split_plan.h"
 #include "splitter/splitter.h"
+#include "toolwindow/file_io.h"
 #include "toolwindow/part_names.h"
 
 namespace {
@@ -18,8 +18,8 @@ struct TotalText {
 struct SplitJob {
     HWND window;
     HWND cancelButton;  // looked up once: finding it again before every chunk doubled a split's time
-    HANDLE input;
-    char* partName;  // the base name, with each part's number built after it in turn
+    FileHandle input;
+    NameBlock partName;  // the base name, with each part's number built after it in turn
     size_t baseLength;
     PartStyle style;
     int64_t partSize;
@@ -36,47 +36,77 @@ void ShowProgress(const SplitJob& job, int64_t part)
     SetWindowTextA(job.window, title);
 }
 
+// Reads the split size, the style and both names from the window and opens the input; false
+// after the box that says why the split cannot start.
+bool ReadSplitInputs(HWND splitter, SplitJob* job)
+{
+    UINT number = 0;
+    if (!ReadSplitSize(splitter, &number, &job->partSize) || !SplitSizeAccepted(number)) {
+        ShowError(splitter, kCheckSplitSizeText);
+        return false;
+    }
+    job->style =
+        static_cast<PartStyle>(SendDlgItemMessageA(splitter, IDC_SPLIT_EXTENSION, CB_GETCURSEL, 0, 0));
+    if (job->style < PartStyleThreeDigit || job->style > PartStyleNumbered) {
+        job->style = PartStyleThreeDigit;
+    }
+    if (FieldTextLength(splitter, IDC_FILE_FIRST) == 0) {
+        ShowError(splitter, kCheckInputText);
+        return false;
+    }
+    // Without an output name the parts lie beside the input, named after it.
+    const int baseField = FieldTextLength(splitter, IDC_FILE_SECOND) == 0 ? IDC_FILE_FIRST : IDC_FILE_SECOND;
+    const NameBlock inputName = NameBlock::FromField(splitter, IDC_FILE_FIRST);
+    job->partName = NameBlock::FromField(splitter, baseField, PartSuffixRoom(job->style) - 1);
+    if (!inputName || !job->partName) {
+        ShowError(splitter, kLowResourceText);
+        return false;
+    }
+    job->baseLength = strlen(job->partName.get());
+
+    job->input = OpenForReading(inputName.get());
+    LARGE_INTEGER size = {};
+    if (!job->input.valid() || !GetFileSizeEx(job->input.get(), &size)) {
+        ShowError(splitter, inputName.get(), kUnableToOpenCaption);
+        return false;
+    }
+    job->inputSize = size.QuadPart;
+    return true;
+}
+
 // The part, created new; asks Retry or Cancel as long as that fails.
-HANDLE CreatePart(const SplitJob& job)
+FileHandle CreatePart(const SplitJob& job)
 {
     for (;;) {
-        HANDLE part = CreateNewFile(job.partName);
-        if (part != INVALID_HANDLE_VALUE || !AskRetryCreate(job.window, job.partName)) {
+        FileHandle part = CreateNewFile(job.partName.get());
+        if (part.valid() || !AskRetryCreate(job.window, job.partName.get())) {
             return part;
         }
     }
 }
 
-// Moves up to `size` bytes from the input to the part. False when the split must stop; the
-// part is closed then, and the reason shown unless the input simply ended.
-bool CopyChunk(const SplitJob& job, void* buffer, HANDLE& part, DWORD size)
+// Moves up to `size` bytes from the input to the part. False when the split must stop, with
+// the reason shown unless the input simply ended.
+bool CopyChunk(const SplitJob& job, void* buffer, HANDLE part, DWORD size)
 {
     DWORD got = 0;
-    if (!ReadFile(job.input, buffer, size, &got, nullptr)) {
-        CloseFileHandle(part);
+    if (!ReadFile(job.input.get(), buffer, size, &got, nullptr)) {
         ShowError(job.window, kReadingFromFileText);
         return false;
     }
     DWORD written = 0;
     if (got > 0 && (!WriteFile(part, buffer, got, &written, nullptr) || written != got)) {
-        CloseFileHandle(part);
-        ShowError(job.window, job.partName, kErrorWritingCaption);
+        ShowError(job.window, job.partName.get(), kErrorWritingCaption);
         return false;
     }
-    if (got < size) {
-        CloseFileHandle(part);
-        return false;
-    }
-    return true;
+    return got == size;
 }
 
 // Fills one part; false when the split stops inside it.
-bool FillPart(const SplitJob& job, void* buffer, DWORD bufferSize, HANDLE& part, int64_t* copied)
+bool FillPart(const SplitJob& job, void* buffer, DWORD bufferSize, HANDLE part, int64_t* copied)
 {
-    int64_t toGo = job.partSize;
-    while (toGo != 0) {
+    for (int64_t toGo = job.partSize; toGo != 0;) {
         if (CancelButtonPressed(job.cancelButton)) {
-            CloseFileHandle(part);
             return false;
         }
         const auto chunk = static_cast<DWORD>(std::min<int64_t>(toGo, bufferSize));
@@ -86,29 +116,23 @@ bool FillPart(const SplitJob& job, void* buffer, DWORD bufferSize, HANDLE& part,
         toGo -= chunk;
         *copied += chunk;
     }
-    CloseFileHandle(part);
     return true;
 }
 
 void WriteParts(const SplitJob& job)
 {
     const auto bufferSize = static_cast<DWORD>(std::min<int64_t>(job.partSize, kCopyBufferSize));
-    void* buffer = gAllocateCopyBuffer(bufferSize);
+    const PageBuffer buffer = PageBuffer::Allocate(bufferSize);
     if (!buffer) {
         ShowError(job.window, kLowResourceText);
         return;
     }
-    ScopeExit freeBuffer([&] { FreeCopyBuffer(buffer); });
-
     int64_t copied = 0;
-    for (int64_t part = 1; copied < job.inputSize; ++part) {
-        ShowProgress(job, part);
-        BuildPartName(job.partName, job.baseLength, job.style, part);
-        HANDLE file = CreatePart(job);
-        if (file == INVALID_HANDLE_VALUE) {
-            return;
-        }
-        if (!FillPart(job, buffer, bufferSize, file, &copied)) {
+    for (int64_t number = 1; copied < job.inputSize; ++number) {
+        ShowProgress(job, number);
+        BuildPartName(job.partName.get(), job.baseLength, job.style, number);
+        const FileHandle part = CreatePart(job);
+        if (!part.valid() || !FillPart(job, buffer.get(), bufferSize, part.get(), &copied)) {
             return;
         }
     }
@@ -116,58 +140,12 @@ void WriteParts(const SplitJob& job)
 
 void RunSplit(HWND splitter)
 {
-    UINT number = 0;
     SplitJob job = {};
     job.window = splitter;
     job.cancelButton = CancelButtonOf(splitter);
-    job.input = INVALID_HANDLE_VALUE;
-    if (!ReadSplitSize(splitter, &number, &job.partSize) || !SplitSizeAccepted(number)) {
-        ShowError(splitter, kCheckSplitSizeText);
+    if (!ReadSplitInputs(splitter, &job)) {
         return;
     }
-    job.style =
-        static_cast<PartStyle>(SendDlgItemMessageA(splitter, IDC_SPLIT_EXTENSION, CB_GETCURSEL, 0, 0));
-    if (job.style < PartStyleThreeDigit || job.style > PartStyleNumbered) {
-        job.style = PartStyleThreeDigit;
-    }
-
-    const int inputLength = GetWindowTextLengthA(GetDlgItem(splitter, IDC_FILE_FIRST));
-    const int outputLength = GetWindowTextLengthA(GetDlgItem(splitter, IDC_FILE_SECOND));
-    if (inputLength == 0) {
-        ShowError(splitter, kCheckInputText);
-        return;
-    }
-    const bool baseIsInput = outputLength == 0;
-    const int baseLength = baseIsInput ? inputLength : outputLength;
-    auto* inputName = static_cast<char*>(gAllocateNameBlock(static_cast<size_t>(inputLength) + 1));
-    ScopeExit freeInputName([&] { FreeNameBlock(inputName); });
-    job.partName =
-        static_cast<char*>(gAllocateNameBlock(static_cast<size_t>(baseLength) + PartSuffixRoom(job.style)));
-    ScopeExit freePartName([&] { FreeNameBlock(job.partName); });
-    if (!inputName || !job.partName) {
-        ShowError(splitter, kLowResourceText);
-        return;
-    }
-
-    inputName[0] = '\0';
-    job.partName[0] = '\0';
-    GetDlgItemTextA(splitter, IDC_FILE_FIRST, inputName, inputLength + 1);
-    if (baseIsInput) {
-        lstrcpyA(job.partName, inputName);
-    } else {
-        GetDlgItemTextA(splitter, IDC_FILE_SECOND, job.partName, outputLength + 1);
-    }
-    job.baseLength = strlen(job.partName);
-
-    job.input = OpenForReading(inputName);
-    ScopeExit closeInput([&] { CloseFileHandle(job.input); });
-    LARGE_INTEGER size = {};
-    if (job.input == INVALID_HANDLE_VALUE || !GetFileSizeEx(job.input, &size)) {
-        ShowError(splitter, inputName, kUnableToOpenCaption);
-        return;
-    }
-    job.inputSize = size.QuadPart;
-
     // The whole run of parts must be nameable before the first is written: a run cut short
     // at the style's limit would later join, silently, into a shorter file.
     const SplitPlan plan = PlanSplit(job.inputSize, job.partSize);
@@ -183,6 +161,8 @@ void RunSplit(HWND splitter)
 
 }  // namespace
 
+// Nothing with a destructor may live in this frame: FinishTool ends the thread, so the run
+// and everything it owns must be over before it is called.
 DWORD WINAPI SplitWorker(LPVOID splitter)
 {
     HWND window = static_cast<HWND>(splitter);

@@ -32,7 +32,6 @@ void FillSplitterCombos(HWND units, HWND extension);
 void ExamineInputFile(HWND splitter, HWND inputField);
 void UpdateSplitInfo(HWND splitter);
 void UpdatePartCount(HWND splitter);
-void EnableSplitterInputs(HWND splitter, BOOL enable);
 void StartSplit(HWND splitter);
 
 // The size text of a byte count, as the whole text of a control of the dialog.

@@ -4,11 +4,12 @@
 #include <shellapi.h>
 
 #include "app/app.h"
-#include "app/scope_exit.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "splitter/size_text.h"
 #include "splitter/split_plan.h"
+#include "toolwindow/file_fields.h"
+#include "toolwindow/file_io.h"
 
 namespace {
 
@@ -158,16 +159,15 @@ void OnSplitterCommand(HWND splitter, int id, int code, HWND control)
 }  // namespace
 
 const ToolKind kSplitterKind = {
-    kSplitterTitle,
-    kSplitterBusyTitle,
-    kSplitterInputs,
-    std::size(kSplitterInputs),
-    false,
-    SplitWorker,
-    0,
-    Steps(kSplitterStart),
-    Steps(kSplitterFailedStart),
-    Steps(kSplitterFinish),
+    .idleTitle = kSplitterTitle,
+    .busyTitle = kSplitterBusyTitle,
+    .inputs = kSplitterInputs,
+    .drops = ToolDrops::Window,
+    .worker = SplitWorker,
+    .workerExitCode = 0,
+    .start = kSplitterStart,
+    .failedStart = kSplitterFailedStart,
+    .finish = kSplitterFinish,
 };
 
 HWND CreateSplitterWindow(HWND owner)
@@ -208,21 +208,14 @@ void FormatSizeText(HWND dialog, const int64_t& count, int controlId)
 
 void ExamineInputFile(HWND splitter, HWND inputField)
 {
-    const int length = GetWindowTextLengthA(inputField);
-    auto* name = static_cast<char*>(gAllocateNameBlock(static_cast<size_t>(length) + 1));
+    const NameBlock name = NameBlock::FromControl(inputField);
     if (!name) {
         return;
     }
-    ScopeExit freeName([&] { FreeNameBlock(name); });
-    name[0] = '\0';
-    GetWindowTextA(inputField, name, length + 1);
-
-    HANDLE file = OpenForReading(name);
+    const FileHandle file = OpenForReading(name.get());
     LARGE_INTEGER size = {};
     // A file whose size cannot be told is treated as one that cannot be opened.
-    const bool opened = file != INVALID_HANDLE_VALUE && GetFileSizeEx(file, &size);
-    if (!opened) {
-        CloseFileHandle(file);
+    if (!file.valid() || !GetFileSizeEx(file.get(), &size)) {
         SetDlgItemTextA(splitter, IDC_SPLIT_FILE_SIZE, kUnableToOpenText);
         SetDlgItemTextA(splitter, IDC_SPLIT_PARTS, "");
         SetDlgItemTextA(splitter, IDC_SPLIT_LAST_PART, "");
@@ -232,7 +225,6 @@ void ExamineInputFile(HWND splitter, HWND inputField)
     StoreExaminedSize(splitter, size.QuadPart);
     SetInputValid(splitter, true);
     UpdateSplitInfo(splitter);
-    CloseFileHandle(file);
     FormatSizeText(splitter, size.QuadPart, IDC_SPLIT_FILE_SIZE);
 }
 
@@ -256,11 +248,6 @@ void UpdatePartCount(HWND splitter)
     if (CurrentPlan(splitter, &plan)) {
         ShowPartCount(splitter, plan.parts);
     }
-}
-
-void EnableSplitterInputs(HWND splitter, BOOL enable)
-{
-    EnableToolInputs(splitter, kSplitterKind, enable);
 }
 
 void StartSplit(HWND splitter)

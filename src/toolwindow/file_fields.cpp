@@ -1,7 +1,6 @@
-#include <windows.h>
+#include "toolwindow/file_fields.h"
 
 #include <commdlg.h>
-#include <shellapi.h>
 
 #include "resources/resource.h"
 #include "toolwindow/tool_window.h"

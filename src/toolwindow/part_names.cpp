@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "splitter/size_text.h"
+#include "common/int64_text.h"
 
 namespace {
 

@@ -2,25 +2,16 @@
 
 #include <shellapi.h>
 
-#include "app/scope_exit.h"
 #include "resources/resource.h"
+#include "toolwindow/file_fields.h"
+#include "toolwindow/seams.h"
 
 namespace {
 
-void* AllocateFixedBlock(size_t size)
+void RunSteps(HWND window, const ToolKind& kind, std::span<const ToolStep> steps)
 {
-    return GlobalAlloc(GMEM_FIXED, size);
-}
-
-void* AllocatePages(size_t size)
-{
-    return VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-}
-
-void RunSteps(HWND window, const ToolKind& kind, const ToolStepList& list)
-{
-    for (size_t i = 0; i < list.count; ++i) {
-        switch (list.steps[i]) {
+    for (ToolStep step : steps) {
+        switch (step) {
         case StepBusyTitle:
             SetWindowTextA(window, kind.busyTitle);
             break;
@@ -54,24 +45,6 @@ void RunSteps(HWND window, const ToolKind& kind, const ToolStepList& list)
 
 }  // namespace
 
-BlockAllocator gAllocateNameBlock = AllocateFixedBlock;
-BlockAllocator gAllocateCopyBuffer = AllocatePages;
-ThreadStarter gStartThread = CreateThread;
-
-void FreeNameBlock(void* block)
-{
-    if (block) {
-        GlobalFree(block);
-    }
-}
-
-void FreeCopyBuffer(void* buffer)
-{
-    if (buffer) {
-        VirtualFree(buffer, 0, MEM_RELEASE);
-    }
-}
-
 bool IsToolBusy(HWND window)
 {
     return GetWindowLongPtrA(window, GWLP_USERDATA) == 1;
@@ -99,21 +72,14 @@ bool CancelButtonPressed(HWND cancelButton)
 
 void EnableToolInputs(HWND window, const ToolKind& kind, BOOL enable)
 {
-    for (size_t i = 0; i < kind.inputCount; ++i) {
-        EnableWindow(GetDlgItem(window, kind.inputs[i]), enable);
-    }
-}
-
-void EnableFileInputs(HWND window, BOOL enable)
-{
-    for (int id : kFileInputs) {
+    for (int id : kind.inputs) {
         EnableWindow(GetDlgItem(window, id), enable);
     }
 }
 
 void AcceptToolDrops(HWND window, const ToolKind& kind, BOOL accept)
 {
-    if (kind.fieldsTakeDrops) {
+    if (kind.drops == ToolDrops::FieldsAndWindow) {
         AcceptComparerDrops(window, accept);
     } else {
         DragAcceptFiles(window, accept);
@@ -171,34 +137,4 @@ void ShowError(HWND window, const char* text, const char* caption)
 bool AskRetryCreate(HWND window, const char* name)
 {
     return MessageBoxA(window, name, kUnableToCreateCaption, MB_ICONERROR | MB_RETRYCANCEL) == IDRETRY;
-}
-
-char* ReadItemText(HWND window, int id)
-{
-    HWND item = GetDlgItem(window, id);
-    const int length = GetWindowTextLengthA(item);
-    auto* text = static_cast<char*>(gAllocateNameBlock(static_cast<size_t>(length) + 1));
-    if (text) {
-        text[0] = '\0';
-        GetWindowTextA(item, text, length + 1);
-    }
-    return text;
-}
-
-HANDLE OpenForReading(const char* name)
-{
-    return CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-}
-
-HANDLE CreateNewFile(const char* name)
-{
-    return CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE, nullptr);
-}
-
-void CloseFileHandle(HANDLE& file)
-{
-    if (file != INVALID_HANDLE_VALUE) {
-        CloseHandle(file);
-        file = INVALID_HANDLE_VALUE;
-    }
 }

@@ -1,14 +1,11 @@
-// What the four tool windows share: the busy flag, the Cancel request, the start step that
-// hands the window to a worker thread and the finish step by which the worker hands it back,
-// the file choosers, the file-name fields and the handling of dropped files.
+// The tool-window protocol that the four tools share: the busy flag, the Cancel request, the
+// start step that hands the window to a worker thread and the finish step by which the worker
+// hands it back, and the boxes every tool shows.
 #pragma once
 
 #include <windows.h>
 
-#include <shellapi.h>
-
-#include <cstddef>
-#include <iterator>
+#include <span>
 
 #include "resources/resource.h"
 
@@ -19,14 +16,6 @@ constexpr char kReadingFromFileText[] = "Reading From File";
 constexpr char kUnableToOpenCaption[] = "Unable to open file";
 constexpr char kUnableToCreateCaption[] = "Unable To Create File";
 constexpr char kErrorWritingCaption[] = "Error Writing To File";
-
-// A name from a chooser or a drop: the longest path the ANSI calls take, MAX_PATH
-// characters of up to three UTF-8 bytes each, and the terminator.
-constexpr size_t kNameBufferSize = MAX_PATH * 3 + 1;
-
-// Copy buffers of the workers: at most 64 KiB, page-aligned, since a buffer that starts
-// just past a page boundary makes copies out of the page cache several times slower.
-constexpr size_t kCopyBufferSize = 65536;
 
 // The steps of starting, failing to start and finishing, whose order differs per tool.
 enum ToolStep : unsigned char {
@@ -41,34 +30,28 @@ enum ToolStep : unsigned char {
     StepEnableCancel,
 };
 
-struct ToolStepList {
-    const ToolStep* steps;
-    size_t count;
+// Which windows take dropped files, switched together by the start and finish steps.
+enum class ToolDrops : unsigned char {
+    Window,           // the dialog alone; its fields pass drops on to it
+    FieldsAndWindow,  // the comparer: each field takes a drop of its own, and the dialog too
 };
 
-template <size_t N>
-constexpr ToolStepList Steps(const ToolStep (&steps)[N])
-{
-    return {steps, N};
-}
-
+// What makes one tool's window differ from the others'.
 struct ToolKind {
     const char* idleTitle;
     const char* busyTitle;
-    const int* inputs;  // the enable set, in the order it is switched
-    size_t inputCount;
-    bool fieldsTakeDrops;  // the comparer's fields take drops of their own
+    std::span<const int> inputs;  // the enable set, in the order it is switched
+    ToolDrops drops;
     LPTHREAD_START_ROUTINE worker;
-    DWORD workerExitCode;
-    ToolStepList start;
-    ToolStepList failedStart;
-    ToolStepList finish;
+    DWORD workerExitCode;  // nothing reads it
+    std::span<const ToolStep> start;
+    std::span<const ToolStep> failedStart;
+    std::span<const ToolStep> finish;
 };
 
 // The enable set that the joiner and the comparer share.
 constexpr int kFileInputs[] = {IDC_TOOL_OK, IDC_FILE_FIRST, IDC_FILE_SECOND, IDC_BROWSE_FIRST,
                                IDC_BROWSE_SECOND};
-void EnableFileInputs(HWND window, BOOL enable);
 
 // Busy flag: the window's user-data word, 1 while a worker runs for it.
 bool IsToolBusy(HWND window);
@@ -89,7 +72,8 @@ void AcceptToolDrops(HWND window, const ToolKind& kind, BOOL accept);
 void StartTool(HWND window, const ToolKind& kind);
 
 // The finish step: the window idle again, Cancel enabled, and the worker's thread ended.
-// Runs last on every way out of a worker, after its clean-up.
+// Runs last on every way out of a worker, after its clean-up; it never returns, so nothing
+// with a destructor may still be alive in the frame that calls it.
 [[noreturn]] void FinishTool(HWND window, const ToolKind& kind);
 
 // Cancel: a stop request while busy, a close while idle.
@@ -102,42 +86,3 @@ void CloseToolWindow(HWND window, void (*save)(HWND window, const char* value), 
 void ShowError(HWND window, const char* text, const char* caption = nullptr);
 // The Retry/Cancel box of a file that cannot be created; true for Retry.
 bool AskRetryCreate(HWND window, const char* name);
-
-// Fixed memory for names and the workers' copy buffers; tests can make them fail.
-using BlockAllocator = void* (*)(size_t size);
-using ThreadStarter = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
-                                      LPDWORD);
-extern BlockAllocator gAllocateNameBlock;
-extern BlockAllocator gAllocateCopyBuffer;
-extern ThreadStarter gStartThread;
-void FreeNameBlock(void* block);
-void FreeCopyBuffer(void* buffer);
-
-// A control's whole text in a fixed block of its length plus one byte, or none.
-char* ReadItemText(HWND window, int id);
-
-// File choosers: the platform's Open and Save As dialogs owned by the tool window. Nonzero
-// when the user confirmed a name, which the buffer then holds in full.
-BOOL ChooseOpenFile(HWND owner, char* buffer, DWORD size);
-BOOL ChooseSaveFile(HWND owner, char* buffer, DWORD size);
-BOOL ChoosePartFile(HWND owner, char* buffer, DWORD size);
-
-// The "..." buttons: a chooser's name becomes the whole text of the button's field. An idle
-// window only; nothing changes when the user cancels.
-using FileChooser = BOOL (*)(HWND owner, char* buffer, DWORD size);
-void ChooseIntoField(HWND window, int fieldId, FileChooser choose);
-
-// The name of dropped file `index` into a buffer of kNameBufferSize bytes; false when
-// there is none or it would not fit whole.
-bool QueryDroppedName(HDROP drop, UINT index, char* buffer);
-
-// The comparer's fields: each takes a file dropped on it.
-LRESULT CALLBACK FileNameEditProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam);
-void InstallFileNameEditProc(HWND window, int fieldId);
-void AcceptComparerDrops(HWND window, BOOL accept);
-
-// Opens a file for reading the way every tool does: others may read it, nobody may write.
-HANDLE OpenForReading(const char* name);
-// Creates a new file for writing; never replaces an existing one.
-HANDLE CreateNewFile(const char* name);
-void CloseFileHandle(HANDLE& file);

@@ -97,9 +97,10 @@ RunningProgram::~RunningProgram()
 
 ::testing::AssertionResult RunningProgram::Start(const std::string& arguments)
 {
-    std::string command = "\"" + ProgramPath() + "\"";
+    std::string command = "\"";
+    command.append(ProgramPath()).append("\"");
     if (!arguments.empty()) {
-        command += " " + arguments;
+        command.append(" ").append(arguments);
     }
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;

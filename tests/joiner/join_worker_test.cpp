@@ -339,7 +339,7 @@ TEST_F(JoinWorker, FailedFlushDeletesNoPart)
 {
     const std::vector<size_t> sizes = {1000, 2000};
     const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
-    HookSwap<FileFlusher> failing(gFlushJoinOutput, FailFlush);
+    HookSwap<FileFlusher> failing(gFlushFile, FailFlush);
 
     const auto seen = Join(Base() + ".001", "", true);
 

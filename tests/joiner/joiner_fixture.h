@@ -12,6 +12,9 @@
 #include "joiner/joiner.h"
 #include "resources/resource.h"
 #include "support/test_support.h"
+#include "toolwindow/file_fields.h"
+#include "toolwindow/file_io.h"
+#include "toolwindow/seams.h"
 #include "toolwindow/tool_window.h"
 
 namespace jointest {

@@ -14,6 +14,7 @@
 #include "splitter/split_plan.h"
 #include "splitter/splitter.h"
 #include "support/test_support.h"
+#include "toolwindow/seams.h"
 #include "toolwindow/tool_window.h"
 
 using namespace testsupport;

@@ -15,6 +15,7 @@
 #include "splitter/split_plan.h"
 #include "splitter/splitter.h"
 #include "support/test_support.h"
+#include "toolwindow/file_fields.h"
 
 using namespace testsupport;
 

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "checksum/crc32.h"
+#include "toolwindow/file_fields.h"
+#include "toolwindow/file_io.h"
+#include "toolwindow/seams.h"
 #include "toolwindow/tool_window.h"
 
 namespace testsupport {

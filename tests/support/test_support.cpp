@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "settings/settings.h"
+#include "toolwindow/seams.h"
 #include "toolwindow/tool_window.h"
 
 namespace testsupport {

@@ -1,0 +1,118 @@
+// How the tools' workers open, create, read and write files, and the owners that close and
+// free what a worker holds on every way out of it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <utility>
+
+// Copy buffers of the workers: at most 64 KiB per read, page-aligned, since a buffer that
+// starts just past a page boundary makes copies out of the page cache several times slower.
+constexpr size_t kCopyBufferSize = 65536;
+
+// An open file, closed when its owner ends.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    FileHandle(FileHandle&& other) noexcept : handle_(other.release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept
+    {
+        if (this != &other) {
+            Close();
+            handle_ = other.release();
+        }
+        return *this;
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() { Close(); }
+
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    // Gives the handle up without closing it.
+    HANDLE release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
+    // Closes the file now; its owner then holds none.
+    void Close()
+    {
+        if (valid()) {
+            CloseHandle(release());
+        }
+    }
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// A file name in fixed memory of its own, sized to the name plus any room a caller asks for
+// (a part number built after a base name); freed when its owner ends.
+class NameBlock {
+public:
+    NameBlock() = default;
+    NameBlock(NameBlock&& other) noexcept : text_(std::exchange(other.text_, nullptr)) {}
+    NameBlock& operator=(NameBlock&& other) noexcept
+    {
+        if (this != &other) {
+            Free();
+            text_ = std::exchange(other.text_, nullptr);
+        }
+        return *this;
+    }
+    NameBlock(const NameBlock&) = delete;
+    NameBlock& operator=(const NameBlock&) = delete;
+    ~NameBlock() { Free(); }
+
+    // A block of `size` bytes holding the empty name; none when there is no memory for it.
+    static NameBlock Allocate(size_t size);
+    // The whole text of a control, in a block of its length, the terminator and `extraRoom`
+    // bytes more; none when there is no memory for it.
+    static NameBlock FromField(HWND window, int id, size_t extraRoom = 0);
+    static NameBlock FromControl(HWND control, size_t extraRoom = 0);
+
+    explicit operator bool() const { return text_ != nullptr; }
+    char* get() const { return text_; }
+
+private:
+    void Free();
+    char* text_ = nullptr;
+};
+
+// Page-aligned memory for a worker's reads and writes, released when its owner ends.
+class PageBuffer {
+public:
+    PageBuffer() = default;
+    PageBuffer(PageBuffer&& other) noexcept : data_(std::exchange(other.data_, nullptr)) {}
+    PageBuffer& operator=(PageBuffer&& other) noexcept
+    {
+        if (this != &other) {
+            Release();
+            data_ = std::exchange(other.data_, nullptr);
+        }
+        return *this;
+    }
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+    ~PageBuffer() { Release(); }
+
+    // None when the memory cannot be had.
+    static PageBuffer Allocate(size_t size);
+
+    explicit operator bool() const { return data_ != nullptr; }
+    unsigned char* get() const { return data_; }
+
+private:
+    void Release();
+    unsigned char* data_ = nullptr;
+};
+
+// The length of a control's text.
+int FieldTextLength(HWND window, int id);
+
+// Opens a file for reading the way every tool does: others may read it, nobody may write.
+FileHandle OpenForReading(const char* name);
+// Creates a new file for writing; never replaces an existing one.
+FileHandle CreateNewFile(const char* name);
+
+// Puts a file's data on disk.
+bool FlushFile(HANDLE file);

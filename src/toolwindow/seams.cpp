@@ -1,0 +1,20 @@
+#include "toolwindow/seams.h"
+
+namespace {
+
+void* AllocateFixedBlock(size_t size)
+{
+    return GlobalAlloc(GMEM_FIXED, size);
+}
+
+void* AllocatePages(size_t size)
+{
+    return VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+}
+
+}  // namespace
+
+BlockAllocator gAllocateNameBlock = AllocateFixedBlock;
+BlockAllocator gAllocateCopyBuffer = AllocatePages;
+ThreadStarter gStartThread = CreateThread;
+FileFlusher gFlushFile = FlushFileBuffers;
