@@ -10,6 +10,7 @@
 #include "resources/resource.h"
 #include "splitter/split_plan.h"
 #include "splitter/splitter.h"
+#include "toolwindow/seams.h"
 #include "toolwindow/tool_window.h"
 
 namespace {
