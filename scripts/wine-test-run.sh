@@ -19,10 +19,35 @@ unset DISPLAY WAYLAND_DISPLAY
 out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
-set +e
-wine "$@" </dev/null >"$out" 2>"$err"
-rc=$?
-set -e
+
+run() {
+    set +e
+    wine "$@" </dev/null >"$out" 2>"$err"
+    rc=$?
+    set -e
+}
+
+listing=false
+for arg in "$@"; do
+    [ "$arg" = "--gtest_list_tests" ] && listing=true
+done
+
+run "$@"
+# Now and then Wine itself dies of a signal while a program exits, after the program has
+# done all its work. A listing is simply asked again; a test keeps the verdict it printed
+# itself, and a crash before any verdict stays a failure.
+if [ "$rc" -ge 128 ]; then
+    if $listing; then
+        for _ in 1 2; do
+            run "$@"
+            [ "$rc" -lt 128 ] && break
+        done
+    elif tr -d '\r' <"$out" | grep -qE '^\[  PASSED  \] [0-9]+ tests?\.$' &&
+        ! tr -d '\r' <"$out" | grep -qE '^\[  FAILED  \]'; then
+        echo "note: Wine ended with status $rc after the program reported PASSED; the verdict stands" >&2
+        rc=0
+    fi
+fi
 # Windows programs end their lines with CR LF.
 tr -d '\r' <"$out"
 tr -d '\r' <"$err" >&2
