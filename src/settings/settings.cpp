@@ -59,13 +59,45 @@ bool ReadBinaryValue(HKEY key, const char* name, void* buffer, DWORD size)
            got == size;
 }
 
+bool NormalWindowPosition(HWND window, POINT* at)
+{
+    if (!IsIconic(window) && !IsZoomed(window)) {
+        RECT rect;
+        if (!GetWindowRect(window, &rect)) {
+            return false;
+        }
+        *at = {rect.left, rect.top};
+        return true;
+    }
+    // A minimized window's rectangle is its icon's (-32000, -32000 on the desktop) and a
+    // maximized one's covers the screen; saving either would bring the next window of the
+    // kind back there. Its normal place is kept in its placement.
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(window, &placement)) {
+        return false;
+    }
+    *at = {placement.rcNormalPosition.left, placement.rcNormalPosition.top};
+    // Placements are in workspace coordinates, which leave out the room that a taskbar on
+    // the top or left edge of the window's monitor takes; tool windows' are screen ones.
+    if (!(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW)) {
+        MONITORINFO monitor = {};
+        monitor.cbSize = sizeof monitor;
+        if (GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            at->x += monitor.rcWork.left - monitor.rcMonitor.left;
+            at->y += monitor.rcWork.top - monitor.rcMonitor.top;
+        }
+    }
+    return true;
+}
+
 void WriteWindowPos(HKEY key, HWND window, const char* name)
 {
-    RECT rect;
-    if (!GetWindowRect(window, &rect)) {
+    POINT at;
+    if (!NormalWindowPosition(window, &at)) {
         return;
     }
-    int32_t position[2] = {static_cast<int32_t>(rect.left), static_cast<int32_t>(rect.top)};
+    int32_t position[2] = {static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)};
     WriteBinaryValue(key, name, position, kPositionValueSize);
 }
 

@@ -12,12 +12,16 @@ constexpr char kSplitAmountValue[] = "SplitAmount";
 constexpr char kByteKbMbValue[] = "ByteKBMB";
 constexpr char kSplitExtValue[] = "SplitExt";
 
-// A position value: left and top of the window's outer rectangle, little-endian.
+// A position value: left and top of the window's outer rectangle, little-endian, in pixels
+// of the screen it was saved on. A minimized or maximized window is saved where it is shown
+// when restored.
 constexpr DWORD kPositionValueSize = 8;
 
 void WriteBinaryValue(HKEY key, const char* name, const void* data, DWORD size);
 // True only when a value of exactly that size was read.
 bool ReadBinaryValue(HKEY key, const char* name, void* buffer, DWORD size);
+// Where the window is shown when neither minimized nor maximized, in screen coordinates.
+bool NormalWindowPosition(HWND window, POINT* at);
 void WriteWindowPos(HKEY key, HWND window, const char* name);
 // True when the window was moved to a valid stored position.
 bool ReadWindowPos(HKEY key, HWND window, const char* name);

@@ -49,6 +49,35 @@ TEST_F(WindowPosition, SaveWritesLeftAndTopAsEightBinaryBytes)
     EXPECT_EQ(ReadSetting(kValue), PositionBytes(-7, 123));
 }
 
+TEST_F(WindowPosition, MinimizedOrMaximizedWindowSavesItsNormalPlace)
+{
+    const struct {
+        const char* what;
+        int show;
+    } rows[] = {{"minimized", SW_MINIMIZE}, {"maximized", SW_MAXIMIZE}};
+    for (const auto& row : rows) {
+        ShowWindow(window_, SW_SHOWNORMAL);
+        SetWindowPos(window_, nullptr, 150, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        ShowWindow(window_, row.show);
+        ASSERT_TRUE(row.show == SW_MINIMIZE ? IsIconic(window_) : IsZoomed(window_)) << row.what;
+        ASSERT_NE(Position().x, 150) << row.what << ": the window has left its normal place";
+        SaveWindowPos(window_, kValue);
+        EXPECT_EQ(ReadSetting(kValue), PositionBytes(150, 90)) << row.what;
+
+        // The next window of the kind opens where this one was before.
+        HWND next = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr,
+                                    gAppInstance, nullptr);
+        ASSERT_NE(next, nullptr);
+        RestoreWindowPos(next, kValue);
+        RECT rect;
+        GetWindowRect(next, &rect);
+        EXPECT_EQ(rect.left, 150) << row.what;
+        EXPECT_EQ(rect.top, 90) << row.what;
+        DestroyWindow(next);
+        ShowWindow(window_, SW_RESTORE);
+    }
+}
+
 TEST_F(WindowPosition, StoredValuesTakenOrRefused)
 {
     const int cx = GetSystemMetrics(SM_CXFULLSCREEN);
