@@ -11,6 +11,7 @@ jobs=$(nproc)
 cmake --preset native
 cmake --build --preset native --parallel "$jobs"
 ctest --preset native --parallel "$jobs"
+scripts/fuzz.sh
 
 cmake --preset win32
 cmake --build --preset win32 --parallel "$jobs"
