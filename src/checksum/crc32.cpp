@@ -25,6 +25,36 @@ constexpr SliceTables MakeSliceTables()
 
 constexpr SliceTables kSliceTables = MakeSliceTables();
 
+// a times b modulo the generator, both reflected like the register (bit 31 is x^0): b is
+// multiplied by x once per bit of a, from x^0 up, and added where a has that power.
+constexpr uint32_t MultiplyModulo(uint32_t a, uint32_t b)
+{
+    uint32_t product = 0;
+    for (int power = 0; power < 32; ++power) {
+        if ((a >> (31 - power) & 1) != 0) {
+            product ^= b;
+        }
+        b = (b >> 1) ^ ((b & 1) != 0 ? kCrc32Polynomial : 0);
+    }
+    return product;
+}
+
+using ZeroShiftTable = std::array<uint32_t, 64>;
+
+// Entry k is x^(8 * 2^k) modulo the generator: the effect of 2^k zero bytes on the register.
+// Each is the square of the one before, starting from x^8, the effect of one zero byte.
+constexpr ZeroShiftTable MakeZeroShiftTable()
+{
+    ZeroShiftTable table{};
+    table[0] = 0x00800000u;  // x^8
+    for (size_t k = 1; k < table.size(); ++k) {
+        table[k] = MultiplyModulo(table[k - 1], table[k - 1]);
+    }
+    return table;
+}
+
+constexpr ZeroShiftTable kZeroShiftTable = MakeZeroShiftTable();
+
 uint32_t LoadLittleEndian32(const unsigned char* p)
 {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -230,4 +260,22 @@ uint32_t Crc32Update(uint32_t reg, const void* data, size_t size)
 uint32_t Crc32Of(const void* data, size_t size)
 {
     return ~Crc32Update(kCrc32Preset, data, size);
+}
+
+uint32_t Crc32ShiftByZeros(uint32_t reg, uint64_t length)
+{
+    for (size_t k = 0; length != 0; ++k, length >>= 1) {
+        if ((length & 1) != 0) {
+            reg = MultiplyModulo(kZeroShiftTable[k], reg);
+        }
+    }
+    return reg;
+}
+
+// The register after A and B is A's register carried over B's length plus B's bytes' own
+// effect. Carrying A's finished CRC instead adds the all-ones complement carried over B's
+// length, which is just the effect of the preset that B's finished CRC holds: the two cancel.
+uint32_t Crc32Combine(uint32_t crcA, uint32_t crcB, uint64_t lengthB)
+{
+    return Crc32ShiftByZeros(crcA, lengthB) ^ crcB;
 }

@@ -26,7 +26,8 @@ constexpr std::array<uint32_t, 256> MakeCrc32Table()
 inline constexpr std::array<uint32_t, 256> kCrc32Table = MakeCrc32Table();
 
 // The update functions take and give the running register: start with kCrc32Preset, feed the
-// bytes in order in as many calls as suits, and complement the register at the end.
+// bytes in order in as many calls as suits, and complement the register at the end. None of
+// the functions below keeps state between calls, so any number of threads may call them at once.
 
 // One table lookup per byte.
 uint32_t Crc32UpdateBytewise(uint32_t reg, const void* data, size_t size);
@@ -43,3 +44,14 @@ bool Crc32UsesCarrylessMultiply();
 
 // The finished CRC-32 of one buffer.
 uint32_t Crc32Of(const void* data, size_t size);
+
+// The register after `length` zero bytes are fed into it, that is reg times x^(8 length)
+// modulo the generator; at most 64 multiplications of 32-bit remainders, whatever the length.
+uint32_t Crc32ShiftByZeros(uint32_t reg, uint64_t length);
+
+// The finished CRC-32 of a stretch A followed by a stretch B, given the finished CRC-32 of A,
+// that of B and the length of B in bytes; as cheap as Crc32ShiftByZeros for that length.
+// Stretches checked apart, each from kCrc32Preset, are joined in file order:
+// crc = Crc32Combine(crc, crcOfNext, lengthOfNext), starting from the first stretch's CRC (or
+// from 0, the CRC of no bytes).
+uint32_t Crc32Combine(uint32_t crcA, uint32_t crcB, uint64_t lengthB);
