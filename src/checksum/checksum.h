@@ -12,9 +12,8 @@ constexpr char kCrcPosValue[] = "PosCRC";
 constexpr char kNoFileNameText[] = "No FileName entered\r\nCheck Filename";
 constexpr char kUnableToAccessText[] = "Unable To access file";
 
-// The file is read through successive read-only views of this size, so files of any size
-// fit a 32-bit address space; a multiple of the allocation granularity.
-constexpr DWORD kCrcViewSize = 64 * 1024 * 1024;
+// The file is read into a buffer of the worker's own, this many bytes at a time.
+constexpr DWORD kCrcReadSize = 256 * 1024;
 // The Cancel request is tested before the first byte and before every this many.
 constexpr DWORD kCrcCancelStride = 1024;
 

@@ -10,37 +10,38 @@ namespace {
 
 enum class CrcRun { Done, Failed, Cancelled };
 
-// The register after the whole view, testing Cancel before every stride of it.
-CrcRun ChecksumView(HWND cancel, const uint8_t* view, DWORD size, uint32_t* reg)
-{
-    for (DWORD offset = 0; offset < size; offset += kCrcCancelStride) {
-        if (CancelButtonPressed(cancel)) {
-            return CrcRun::Cancelled;
-        }
-        *reg = Crc32Update(*reg, view + offset, std::min<DWORD>(kCrcCancelStride, size - offset));
-    }
-    return CrcRun::Done;
-}
-
-CrcRun ChecksumMapping(HWND crc, HANDLE mapping, uint64_t size, uint32_t* reg)
+// The register after the first `size` bytes of the file, read into a buffer of the worker's
+// own: a read error then is a box in this window, where a fault in a mapped view would end
+// the whole process. Cancel is tested before the first byte and every stride after it.
+CrcRun ChecksumFile(HWND crc, HANDLE file, uint64_t size, uint32_t* reg)
 {
     // Tested a million times per GiB: the button is looked up once.
     HWND cancel = CancelButtonOf(crc);
     if (CancelButtonPressed(cancel)) {
         return CrcRun::Cancelled;
     }
-    for (uint64_t offset = 0; offset < size; offset += kCrcViewSize) {
-        const auto length = static_cast<DWORD>(std::min<uint64_t>(kCrcViewSize, size - offset));
-        const auto* view = static_cast<const uint8_t*>(MapViewOfFile(
-            mapping, FILE_MAP_READ, static_cast<DWORD>(offset >> 32), static_cast<DWORD>(offset), length));
-        if (!view) {
+    const PageBuffer buffer = PageBuffer::Allocate(kCrcReadSize);
+    if (!buffer) {
+        ShowError(crc, kLowResourceText);
+        return CrcRun::Failed;
+    }
+    for (uint64_t offset = 0; offset < size;) {
+        const auto length = static_cast<DWORD>(std::min<uint64_t>(kCrcReadSize, size - offset));
+        DWORD got = 0;
+        // The size is known: fewer bytes before it mean a file cut short, not its end.
+        if (!ReadFromFile(file, buffer.get(), length, &got) || got != length) {
             ShowError(crc, kUnableToAccessText);
             return CrcRun::Failed;
         }
-        const CrcRun run = ChecksumView(cancel, view, length, reg);
-        UnmapViewOfFile(view);
-        if (run != CrcRun::Done) {
-            return run;
+        for (DWORD done = 0; done < length; done += kCrcCancelStride) {
+            if (done != 0 && CancelButtonPressed(cancel)) {
+                return CrcRun::Cancelled;
+            }
+            *reg = Crc32Update(*reg, buffer.get() + done, std::min<DWORD>(kCrcCancelStride, length - done));
+        }
+        offset += length;
+        if (offset < size && CancelButtonPressed(cancel)) {
+            return CrcRun::Cancelled;
         }
     }
     return CrcRun::Done;
@@ -83,17 +84,8 @@ void RunCrc(HWND crc)
         SetDlgItemTextA(crc, IDC_FILE_SECOND, "0");
         return;
     }
-    FileHandle mapping(CreateFileMappingA(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
-    file.Close();  // the mapping keeps the file open
-    if (!mapping.get()) {
-        mapping.release();
-        ShowError(crc, kUnableToAccessText);
-        return;
-    }
     uint32_t reg = kCrc32Preset;
-    const CrcRun run = ChecksumMapping(crc, mapping.get(), static_cast<uint64_t>(size.QuadPart), &reg);
-    mapping.Close();
-    if (run != CrcRun::Done) {
+    if (ChecksumFile(crc, file.get(), static_cast<uint64_t>(size.QuadPart), &reg) != CrcRun::Done) {
         return;
     }
     char text[9];

@@ -9,7 +9,7 @@ BlockRead ReadBlock(HANDLE file, void* block)
 {
     DWORD got = 0;
     BlockRead read = {};
-    read.succeeded = ReadFile(file, block, kCompareBlockSize, &got, nullptr) != 0;
+    read.succeeded = ReadFromFile(file, block, kCompareBlockSize, &got);
     read.count = got;
     read.atEnd = !read.succeeded && GetLastError() == ERROR_HANDLE_EOF;
     return read;

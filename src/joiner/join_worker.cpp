@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "joiner/joiner.h"
@@ -19,9 +20,6 @@ struct JoinJob {
     PageBuffer buffer;
 };
 
-// How a part that could not be opened ends the join.
-enum class MissingPart { EndsTheSeries, Error };
-
 void ShowProgress(const JoinJob& job, int64_t part)
 {
     char title[sizeof kJoinProgressTitle + kInt64TextSize];
@@ -36,31 +34,48 @@ const char* NamePart(JoinJob& job, int64_t part)
     return job.partName.get();
 }
 
-FileHandle OpenPart(JoinJob& job, int64_t part)
+// Whether part `number`, or any later one, lies in the parts' folder: one search over the base
+// name, whatever the gap. Part `number` itself is found when its name exists but cannot be
+// opened, which is no end of the series either.
+bool LaterPartExists(const JoinJob& job, int64_t number)
 {
-    // Nobody may change a part while it is joined.
-    return FileHandle(CreateFileA(NamePart(job, part), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_ARCHIVE, nullptr));
+    const char* base = job.partName.get();
+    size_t folderEnd = job.baseLength;
+    while (folderEnd > 0 && base[folderEnd - 1] != '\\' && base[folderEnd - 1] != '/' &&
+           base[folderEnd - 1] != ':') {
+        --folderEnd;
+    }
+    const size_t baseFileLength = job.baseLength - folderEnd;
+    const NameBlock pattern = NameBlock::Allocate(job.baseLength + sizeof ".*");
+    if (!pattern) {
+        return true;  // unknown: the caller refuses to end the series on a guess
+    }
+    lstrcpynA(pattern.get(), base, static_cast<int>(job.baseLength) + 1);
+    lstrcatA(pattern.get(), ".*");
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern.get(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    bool later = false;
+    do {
+        int64_t foundNumber = 0;
+        const size_t length = strlen(found.cFileName);
+        later = length > baseFileLength + 1 && found.cFileName[baseFileLength] == '.' &&
+                ParsePartSuffix(found.cFileName + baseFileLength + 1, job.style, &foundNumber) &&
+                foundNumber >= number && foundNumber <= job.highestPart;
+    } while (!later && FindNextFileA(search, &found));
+    FindClose(search);
+    return later;
 }
 
-bool PartExists(JoinJob& job, int64_t part)
+// A part that cannot be opened ends the series only when it does not exist and no later part
+// does; anything else (a part held by another program, a folder in its place, a name the
+// calls cannot take, a gap before later parts) would make the output a silently shorter file.
+bool SeriesEndsAt(const JoinJob& job, int64_t number, DWORD openError)
 {
-    return GetFileAttributesA(NamePart(job, part)) != INVALID_FILE_ATTRIBUTES;
-}
-
-// Only a part that does not exist, with no later part after it, ends the series. A part
-// that exists but cannot be opened, or a gap before a later part, would make the output a
-// silently shorter file.
-MissingPart ExplainMissingPart(JoinJob& job, int64_t part)
-{
-    if (PartExists(job, part)) {
-        return MissingPart::Error;
-    }
-    if (part < job.highestPart && PartExists(job, part + 1)) {
-        NamePart(job, part);
-        return MissingPart::Error;
-    }
-    return MissingPart::EndsTheSeries;
+    return (openError == ERROR_FILE_NOT_FOUND || openError == ERROR_PATH_NOT_FOUND) &&
+           !LaterPartExists(job, number);
 }
 
 // Reads both names from the window and recognises the first part; false after the box that
@@ -96,7 +111,8 @@ bool ReadJoinInputs(HWND joiner, JoinJob* job)
 FileHandle CreateOutput(const JoinJob& job)
 {
     for (;;) {
-        FileHandle output = CreateNewFile(job.outputName.get());
+        // Read back as well, so that the parts can be checked against it before they go.
+        FileHandle output = CreateNewFile(job.outputName.get(), ReadBack::Yes);
         if (output.valid() || !AskRetryCreate(job.window, job.outputName.get())) {
             return output;
         }
@@ -117,15 +133,21 @@ bool WriteHeld(const JoinJob& job, DWORD held)
 
 // Appends the whole part to the output; false after an error, which it has shown. Every read
 // asks for kCopyBufferSize bytes, and the part is done at the first read that gives less;
-// the reads are gathered into writes of up to kJoinWriteSize bytes.
+// the reads are gathered into writes of up to kJoinWriteSize bytes. A part that gave fewer
+// bytes than it held when it was opened was not read whole: a read error, not its end.
 bool CopyPart(JoinJob& job, HANDLE part)
 {
+    int64_t size = 0;
+    if (!FileSizeOf(part, &size)) {
+        ShowError(job.window, job.partName.get(), kReadErrorCaption);
+        return false;
+    }
     unsigned char* buffer = job.buffer.get();
+    int64_t copied = 0;
     DWORD held = 0;
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(part, buffer + held, kCopyBufferSize, &got, nullptr) &&
-            GetLastError() != ERROR_HANDLE_EOF) {
+        if (!ReadFromFile(part, buffer + held, kCopyBufferSize, &got) && GetLastError() != ERROR_HANDLE_EOF) {
             // What was read before the failure still goes to the output.
             if (WriteHeld(job, held)) {
                 ShowError(job.window, job.partName.get(), kReadErrorCaption);
@@ -133,6 +155,7 @@ bool CopyPart(JoinJob& job, HANDLE part)
             return false;
         }
         held += got;
+        copied += got;
         const bool partDone = got < kCopyBufferSize;
         if (partDone || held == kJoinWriteSize) {
             if (!WriteHeld(job, held)) {
@@ -141,33 +164,57 @@ bool CopyPart(JoinJob& job, HANDLE part)
             held = 0;
         }
         if (partDone) {
-            return true;
+            break;
         }
     }
-}
-
-// The sizes of the joined parts as they are on disk now, so that a part that has changed
-// since it was joined is not taken for one that the output holds.
-bool SumPartSizes(JoinJob& job, int64_t lastJoined, int64_t* total)
-{
-    *total = 0;
-    for (int64_t part = 1; part <= lastJoined; ++part) {
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        if (!GetFileAttributesExA(NamePart(job, part), GetFileExInfoStandard, &data)) {
-            return false;
-        }
-        *total += (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    if (copied < size) {
+        ShowError(job.window, job.partName.get(), kReadErrorCaption);
+        return false;
     }
     return true;
 }
 
-// The output on disk, whole, before any part may go.
-bool OutputIsSafe(JoinJob& job, int64_t lastJoined)
+// Whether the part, as it is on disk now, is byte for byte the output's bytes from `offset`
+// on; moves `offset` past it.
+bool PartMatchesOutput(JoinJob& job, int64_t number, int64_t outputSize, int64_t* offset)
 {
-    LARGE_INTEGER size = {};
-    int64_t partBytes = 0;
-    return FlushFile(job.output.get()) && GetFileSizeEx(job.output.get(), &size) &&
-           SumPartSizes(job, lastJoined, &partBytes) && size.QuadPart == partBytes;
+    const FileHandle part = OpenAlone(NamePart(job, number));
+    int64_t size = 0;
+    if (!part.valid() || !FileSizeOf(part.get(), &size) || size > outputSize - *offset) {
+        return false;
+    }
+    constexpr DWORD kHalf = kJoinWriteSize / 2;
+    unsigned char* partBytes = job.buffer.get();
+    unsigned char* outputBytes = partBytes + kHalf;
+    for (int64_t done = 0; done < size;) {
+        const auto chunk = static_cast<DWORD>(std::min<int64_t>(kHalf, size - done));
+        if (!ReadFileAt(part.get(), done, partBytes, chunk) ||
+            !ReadFileAt(job.output.get(), *offset + done, outputBytes, chunk) ||
+            memcmp(partBytes, outputBytes, chunk) != 0) {
+            return false;
+        }
+        done += chunk;
+    }
+    *offset += size;
+    return true;
+}
+
+// The output on disk, whole, and every joined part still the very bytes that went into it:
+// only then may the parts go. A part that was rewritten, replaced, grew or shrank since it was
+// copied holds bytes the output lacks.
+bool OutputHoldsParts(JoinJob& job, int64_t lastJoined)
+{
+    int64_t outputSize = 0;
+    if (!FlushFile(job.output.get()) || !FileSizeOf(job.output.get(), &outputSize)) {
+        return false;
+    }
+    int64_t offset = 0;
+    for (int64_t number = 1; number <= lastJoined; ++number) {
+        if (!PartMatchesOutput(job, number, outputSize, &offset)) {
+            return false;
+        }
+    }
+    return offset == outputSize;
 }
 
 void DeleteParts(JoinJob& job, int64_t lastJoined)
@@ -188,19 +235,22 @@ int64_t JoinParts(JoinJob& job, FileHandle firstPart)
             return 0;
         }
         if (number > 1) {
-            part = OpenPart(job, number);
+            part = OpenAlone(NamePart(job, number));
             if (!part.valid()) {
-                if (ExplainMissingPart(job, number) == MissingPart::Error) {
-                    ShowError(job.window, job.partName.get(), kUnableToOpenCaption);
-                    return 0;
+                const DWORD error = GetLastError();
+                if (SeriesEndsAt(job, number, error)) {
+                    return number - 1;
                 }
-                return number - 1;
+                NamePart(job, number);
+                ShowError(job.window, job.partName.get(), kUnableToOpenCaption);
+                return 0;
             }
         }
         ShowProgress(job, number);
         if (!CopyPart(job, part.get())) {
             return 0;
         }
+        part.Close();
         if (number == job.highestPart) {
             return number;
         }
@@ -221,7 +271,7 @@ void RunJoin(HWND joiner)
         ShowError(joiner, kLowResourceText);
         return;
     }
-    FileHandle firstPart = OpenPart(job, 1);
+    FileHandle firstPart = OpenAlone(NamePart(job, 1));
     if (!firstPart.valid()) {
         ShowError(joiner, job.partName.get(), kUnableToOpenCaption);
         return;
@@ -237,8 +287,8 @@ void RunJoin(HWND joiner)
     if (SendDlgItemMessageA(joiner, IDC_JOIN_DELETE_PARTS, BM_GETCHECK, 0, 0) != BST_CHECKED) {
         return;
     }
-    // Users delete their parts after a join: only once the output is on disk and whole.
-    if (!OutputIsSafe(job, lastJoined)) {
+    // Users delete their parts after a join: only once the output on disk holds them all.
+    if (!OutputHoldsParts(job, lastJoined)) {
         ShowError(joiner, job.outputName.get(), kErrorWritingCaption);
         return;
     }

@@ -65,12 +65,10 @@ bool ReadSplitInputs(HWND splitter, SplitJob* job)
     job->baseLength = strlen(job->partName.get());
 
     job->input = OpenForReading(inputName.get());
-    LARGE_INTEGER size = {};
-    if (!job->input.valid() || !GetFileSizeEx(job->input.get(), &size)) {
+    if (!job->input.valid() || !FileSizeOf(job->input.get(), &job->inputSize)) {
         ShowError(splitter, inputName.get(), kUnableToOpenCaption);
         return false;
     }
-    job->inputSize = size.QuadPart;
     return true;
 }
 
@@ -85,35 +83,36 @@ FileHandle CreatePart(const SplitJob& job)
     }
 }
 
-// Moves up to `size` bytes from the input to the part. False when the split must stop, with
-// the reason shown unless the input simply ended.
+// Moves `size` bytes from the input to the part; false when the split must stop, after the box
+// that says why. The input's size is known, so a read that gives fewer bytes than asked (an
+// unreadable region, or an input cut short by another program) is a failed read, not its end.
 bool CopyChunk(const SplitJob& job, void* buffer, HANDLE part, DWORD size)
 {
     DWORD got = 0;
-    if (!ReadFile(job.input.get(), buffer, size, &got, nullptr)) {
+    if (!ReadFromFile(job.input.get(), buffer, size, &got) || got != size) {
         ShowError(job.window, kReadingFromFileText);
         return false;
     }
     DWORD written = 0;
-    if (got > 0 && (!WriteFile(part, buffer, got, &written, nullptr) || written != got)) {
+    if (!WriteFile(part, buffer, got, &written, nullptr) || written != got) {
         ShowError(job.window, job.partName.get(), kErrorWritingCaption);
         return false;
     }
-    return got == size;
+    return true;
 }
 
-// Fills one part; false when the split stops inside it.
+// Fills one part, or what is left of the input; false when the split stops inside it.
 bool FillPart(const SplitJob& job, void* buffer, DWORD bufferSize, HANDLE part, int64_t* copied)
 {
-    for (int64_t toGo = job.partSize; toGo != 0;) {
+    const int64_t partEnd = std::min(job.inputSize, *copied + job.partSize);
+    while (*copied < partEnd) {
         if (CancelButtonPressed(job.cancelButton)) {
             return false;
         }
-        const auto chunk = static_cast<DWORD>(std::min<int64_t>(toGo, bufferSize));
+        const auto chunk = static_cast<DWORD>(std::min<int64_t>(partEnd - *copied, bufferSize));
         if (!CopyChunk(job, buffer, part, chunk)) {
             return false;
         }
-        toGo -= chunk;
         *copied += chunk;
     }
     return true;

@@ -53,15 +53,69 @@ int FieldTextLength(HWND window, int id)
     return GetWindowTextLengthA(GetDlgItem(window, id));
 }
 
-FileHandle OpenForReading(const char* name)
+namespace {
+
+FileHandle OpenDiskFile(const char* name, DWORD access, DWORD share, DWORD disposition, DWORD attributes)
 {
-    return FileHandle(CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    FileHandle file(CreateFileA(name, access, share, nullptr, disposition, attributes, nullptr));
+    if (file.valid() && GetFileType(file.get()) != FILE_TYPE_DISK) {
+        file.Close();
+        SetLastError(ERROR_BAD_DEV_TYPE);
+    }
+    return file;
 }
 
-FileHandle CreateNewFile(const char* name)
+}  // namespace
+
+FileHandle OpenForReading(const char* name)
 {
-    return FileHandle(
-        CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE, nullptr));
+    return OpenDiskFile(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
+}
+
+FileHandle OpenAlone(const char* name)
+{
+    return OpenDiskFile(name, GENERIC_READ, 0, OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE);
+}
+
+FileHandle CreateNewFile(const char* name, ReadBack readBack)
+{
+    const DWORD access = readBack == ReadBack::Yes ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
+    return OpenDiskFile(name, access, 0, CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE);
+}
+
+bool FileSizeOf(HANDLE file, int64_t* size)
+{
+    LARGE_INTEGER value = {};
+    if (!GetFileSizeEx(file, &value)) {
+        return false;
+    }
+    *size = value.QuadPart;
+    return true;
+}
+
+bool ReadFromFile(HANDLE file, void* buffer, DWORD size, DWORD* got)
+{
+    *got = 0;
+    return gReadFile(file, buffer, size, got, nullptr) != FALSE;
+}
+
+bool ReadFileAt(HANDLE file, int64_t offset, void* buffer, DWORD size)
+{
+    LARGE_INTEGER position = {};
+    position.QuadPart = offset;
+    if (!SetFilePointerEx(file, position, nullptr, FILE_BEGIN)) {
+        return false;
+    }
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    while (size > 0) {
+        DWORD got = 0;
+        if (!ReadFromFile(file, bytes, size, &got) || got == 0) {
+            return false;
+        }
+        bytes += got;
+        size -= got;
+    }
+    return true;
 }
 
 bool FlushFile(HANDLE file)

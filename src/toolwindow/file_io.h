@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 // Copy buffers of the workers: at most 64 KiB per read, page-aligned, since a buffer that
@@ -109,10 +110,27 @@ private:
 // The length of a control's text.
 int FieldTextLength(HWND window, int id);
 
+// Every file the tools open or create is a disk file: a device (NUL, COM1), a pipe or a FIFO
+// would swallow a split, or block a read that neither Cancel nor a close could end. Opening
+// anything else fails with ERROR_BAD_DEV_TYPE.
+
 // Opens a file for reading the way every tool does: others may read it, nobody may write.
 FileHandle OpenForReading(const char* name);
-// Creates a new file for writing; never replaces an existing one.
-FileHandle CreateNewFile(const char* name);
+// Opens a file for reading that nobody else may open while it is held.
+FileHandle OpenAlone(const char* name);
+// Creates a new file for writing, and for reading back what was written when asked; never
+// replaces an existing one.
+enum class ReadBack : bool { No, Yes };
+FileHandle CreateNewFile(const char* name, ReadBack readBack = ReadBack::No);
+
+// The size of an open file.
+bool FileSizeOf(HANDLE file, int64_t* size);
+
+// One read, as ReadFile gives it.
+bool ReadFromFile(HANDLE file, void* buffer, DWORD size, DWORD* got);
+// Reads `size` bytes at `offset`, however many reads that takes; false when the file ends
+// or a read fails before.
+bool ReadFileAt(HANDLE file, int64_t offset, void* buffer, DWORD size);
 
 // Puts a file's data on disk.
 bool FlushFile(HANDLE file);

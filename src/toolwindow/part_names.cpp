@@ -59,6 +59,30 @@ size_t PartSuffixRoom(PartStyle style)
     }
 }
 
+bool ParsePartSuffix(const char* suffix, PartStyle style, int64_t* number)
+{
+    constexpr size_t kMostDigits = 19;  // INT64_MAX has 19
+    uint64_t value = 0;
+    size_t length = 0;
+    for (; suffix[length] != '\0'; ++length) {
+        if (length == kMostDigits || !IsAsciiDigit(suffix[length])) {
+            return false;
+        }
+        value = value * 10 + static_cast<uint64_t>(suffix[length] - '0');
+    }
+    if (length == 0 || value == 0 || value > static_cast<uint64_t>(INT64_MAX)) {
+        return false;
+    }
+    // Only the very text BuildPartName writes for that number names the part.
+    char rebuilt[1 + kPartSuffixRoom];
+    BuildPartName(rebuilt, 0, style, static_cast<int64_t>(value));
+    if (std::strcmp(rebuilt + 1, suffix) != 0) {
+        return false;
+    }
+    *number = static_cast<int64_t>(value);
+    return true;
+}
+
 size_t BuildPartName(char* name, size_t baseLength, PartStyle style, int64_t number)
 {
     size_t width = 0;

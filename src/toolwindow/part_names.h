@@ -40,6 +40,11 @@ size_t BuildPartName(char* name, size_t baseLength, PartStyle style, int64_t num
 // leaves the base name; a name that is not recognised is never changed.
 PartKind RecognisePartName(char* name, bool cut);
 
+// The number of a part of the style from the text after its base name and dot, such as "007"
+// in style 0 or "12" in the numbered style: true only when the text is that number exactly as
+// BuildPartName writes it, so "7", "0007" or "007x" are no part of style 0.
+bool ParsePartSuffix(const char* suffix, PartStyle style, int64_t* number);
+
 // The style that a recognised kind stands for.
 PartStyle StyleOfPartKind(PartKind kind);
 

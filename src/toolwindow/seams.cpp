@@ -18,3 +18,4 @@ BlockAllocator gAllocateNameBlock = AllocateFixedBlock;
 BlockAllocator gAllocateCopyBuffer = AllocatePages;
 ThreadStarter gStartThread = CreateThread;
 FileFlusher gFlushFile = FlushFileBuffers;
+FileReader gReadFile = ReadFile;

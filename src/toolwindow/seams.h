@@ -11,6 +11,8 @@ using BlockAllocator = void* (*)(size_t size);
 using ThreadStarter = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
                                       LPDWORD);
 using FileFlusher = BOOL(WINAPI*)(HANDLE file);
+using FileReader = BOOL(WINAPI*)(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got,
+                                 LPOVERLAPPED overlapped);
 
 // Fixed memory for the workers' names (GlobalAlloc with GMEM_FIXED).
 extern BlockAllocator gAllocateNameBlock;
@@ -20,3 +22,5 @@ extern BlockAllocator gAllocateCopyBuffer;
 extern ThreadStarter gStartThread;
 // The flush of a join's output before its parts are deleted (FlushFileBuffers).
 extern FileFlusher gFlushFile;
+// Every read of the workers (ReadFile): a test makes one fail or come back short.
+extern FileReader gReadFile;

@@ -9,6 +9,7 @@
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "support/file_fixtures.h"
+#include "support/read_fault.h"
 #include "support/test_support.h"
 
 using namespace testsupport;
@@ -103,11 +104,11 @@ TEST_F(CrcTest, KnownFilesGiveTheStandardCrc)
     EXPECT_EQ(Checksum(Write("zeros.bin", zeros)), "2144df1c");
 }
 
-// Sizes around the 1024-byte steps of the Cancel test and around the 64 MiB views, all checked
+// Sizes around the 1024-byte steps of the Cancel test and around the reads, all checked
 // against a reference computed here.
 TEST_F(CrcTest, ResultIsTheCrcOfEveryByteAtAnySize)
 {
-    constexpr size_t kView = kCrcViewSize;
+    constexpr size_t kView = kCrcReadSize;
     const size_t sizes[] = {1,     7,       1023,      1024,  1025,      4096 + 5,
                             65536, 1000003, kView - 1, kView, kView + 3, 2 * kView + 1};
     uint32_t seed = 10;
@@ -117,7 +118,7 @@ TEST_F(CrcTest, ResultIsTheCrcOfEveryByteAtAnySize)
         const std::string file = Write("random.bin", bytes);
         const std::string expected = CrcText(~Crc32UpdateBytewise(kCrc32Preset, bytes.data(), bytes.size()));
         EXPECT_EQ(Checksum(file), expected);
-        EXPECT_TRUE(NobodyHoldsOpen(file)) << "the file and its mapping are closed";
+        EXPECT_TRUE(NobodyHoldsOpen(file)) << "the file is closed";
     }
 }
 
@@ -318,6 +319,32 @@ TEST_F(CrcTest, CancelWhileIdleClosesAndSavesThePosition)
     EXPECT_FALSE(IsWindow(crc_)) << "a closed window is destroyed";
     EXPECT_EQ(ReadSetting("PosCRC"), PositionBytes(131, 59));
     DeleteSetting("PosCRC");
+}
+
+// A file that cannot be read to its end, or that another program cuts short while it is
+// read, gives the failure box in this window alone; no result is written.
+TEST_F(CrcTest, ReadFaultsGiveTheAccessBoxAndNoResult)
+{
+    const std::string file = Write("faulty.bin", PatternBytes(3 << 20, 4));
+    for (ReadFaultKind kind : {ReadFaultKind::Fail, ReadFaultKind::Short}) {
+        for (int64_t offset : {int64_t{0}, int64_t{kCrcReadSize}, int64_t{(2 << 20) + 12345}}) {
+            SCOPED_TRACE(std::to_string(offset) + (kind == ReadFaultKind::Short ? " short" : " fail"));
+            SetDlgItemTextA(crc_, IDC_FILE_SECOND, "earlier");
+            ReadFault fault(file, offset, kind);
+            SetItemText(crc_, IDC_FILE_FIRST, file);
+            ClickButton(crc_, IDC_TOOL_OK);
+
+            const std::vector<SeenBox> boxes = RunToIdle();
+
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "Unable To access file");
+            EXPECT_EQ(boxes[0].caption, "Error");
+            EXPECT_TRUE(boxes[0].errorIcon);
+            EXPECT_TRUE(fault.hit());
+            EXPECT_EQ(Result(), "earlier");
+            EXPECT_TRUE(NobodyHoldsOpen(file));
+        }
+    }
 }
 
 }  // namespace

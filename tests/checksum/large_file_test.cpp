@@ -27,7 +27,7 @@ TEST(CrcLargeFile, FiveGiBWithBytesPastFourGiB)
     ASSERT_TRUE(WriteBytesAt(file, 0, PatternBytes(1000, 1)));
     ASSERT_TRUE(WriteBytesAt(file, 4 * kGiB - 7, PatternBytes(20, 2)));
     ASSERT_TRUE(WriteBytesAt(file, 4 * kGiB + 1234, PatternBytes(3000, 3)));
-    ASSERT_TRUE(WriteBytesAt(file, 4 * kGiB + kCrcViewSize - 2, PatternBytes(5, 4)));
+    ASSERT_TRUE(WriteBytesAt(file, 4 * kGiB + kCrcReadSize - 2, PatternBytes(5, 4)));
     ASSERT_TRUE(WriteBytesAt(file, 5 * kGiB - 64, PatternBytes(64, 5)));
     ASSERT_EQ(FileSize(file), 5 * kGiB);
     const std::string expected = ReferenceFileCrc(file);

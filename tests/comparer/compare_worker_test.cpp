@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "comparer/comparer_test_support.h"
+#include "support/read_fault.h"
 
 using namespace testsupport;
 using namespace comparertest;
@@ -157,26 +158,28 @@ TEST_F(ComparerTest, FileThatCannotBeOpenedIsNamedInItsBox)
 // A pipe whose server has gone makes every read fail with an error other than the end of a file.
 TEST_F(ComparerTest, FailedReadGivesReadingFromFile)
 {
-    const std::string file = Write("file.bin", PatternBytes(5000));
+    const std::string file = Write("file.bin", PatternBytes(200000));
     for (int brokenSide : {1, 2, 3}) {  // file one, file two, both
         SCOPED_TRACE(brokenSide);
-        BrokenPipeFile pipeOne;
-        BrokenPipeFile pipeTwo;
-        ASSERT_TRUE(pipeOne.made() && pipeTwo.made());
         const bool oneBroken = (brokenSide & 1) != 0;
         const bool twoBroken = (brokenSide & 2) != 0;
-        SetItemText(comparer_, IDC_FILE_FIRST, oneBroken ? pipeOne.name() : file);
-        SetItemText(comparer_, IDC_FILE_SECOND, twoBroken ? pipeTwo.name() : file);
+        const std::string one = Write("one.bin", PatternBytes(200000));
+        const std::string two = Write("two.bin", PatternBytes(200000));
+        // Past the first pass, so the failure is not at the files' start.
+        ReadFault faultOne(one, oneBroken ? 70000 : INT64_MAX, ReadFaultKind::Fail);
+        ReadFault faultTwo(two, twoBroken ? 70000 : INT64_MAX, ReadFaultKind::Fail);
+        SetItemText(comparer_, IDC_FILE_FIRST, oneBroken ? one : file);
+        SetItemText(comparer_, IDC_FILE_SECOND, twoBroken ? two : file);
         ClickButton(comparer_, IDC_TOOL_OK);
-        ASSERT_EVENTUALLY((!oneBroken || pipeOne.Connected()) && (!twoBroken || pipeTwo.Connected()));
-        pipeOne.Break();
-        pipeTwo.Break();
         const Outcome outcome = TakeOutcome(comparer_);
         EXPECT_EQ(outcome.text, "Reading From File");
         EXPECT_EQ(outcome.caption, "Error");
         EXPECT_EQ(outcome.icon, ErrorIcon());
+        EXPECT_TRUE(!oneBroken || faultOne.hit());
+        EXPECT_TRUE(!twoBroken || faultTwo.hit());
         ASSERT_EVENTUALLY(ComparerIdle(comparer_));
         EXPECT_TRUE(NobodyHoldsOpen(file));
+        EXPECT_TRUE(NobodyHoldsOpen(one) && NobodyHoldsOpen(two));
     }
 }
 

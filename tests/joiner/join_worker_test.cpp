@@ -7,6 +7,7 @@
 
 #include "joiner/joiner.h"
 #include "joiner/joiner_fixture.h"
+#include "support/read_fault.h"
 #include "support/test_support.h"
 
 using namespace testsupport;
@@ -300,37 +301,22 @@ TEST_F(JoinWorker, GapBeforeLaterPartsIsAnError)
 
 TEST_F(JoinWorker, ReadThatFailsNamesThePart)
 {
-    // Part 1 is a named pipe, which opens like a file. Once the join has opened it, its
-    // server writes one whole read's worth of bytes, or none, and goes away: the read after
-    // those bytes fails. What was read before the failure is in the output.
+    // Part 1 cannot be read past one whole read's worth of bytes, or past its start. What was
+    // read before the failure is in the output, and no part is deleted.
     for (size_t before : {size_t{0}, size_t{65536}}) {
         SCOPED_TRACE(before);
-        const std::string part = "\\\\.\\pipe\\pelkaron-join-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                 std::to_string(before) + ".001";
-        HANDLE server = CreateNamedPipeA(part.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 1 << 20,
-                                         1 << 20, 0, nullptr);
-        ASSERT_NE(server, INVALID_HANDLE_VALUE);
-        const auto bytes = PatternBytes(before, 5);
-        WindowTextLog titles(joiner_);
-        titles.onText = [&](const std::string& title) {
-            if (title == "Joining File...Part 1") {
-                DWORD written = 0;
-                if (!bytes.empty()) {
-                    WriteFile(server, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-                }
-                CloseHandle(server);
-                server = INVALID_HANDLE_VALUE;
-            }
-        };
+        const std::vector<size_t> sizes = {before + 5000, 3000};
+        const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
+        const std::string part = PartName(Base(), Form::ThreeDigit, 1);
+        ReadFault fault(part, static_cast<int64_t>(before), ReadFaultKind::Fail);
         const std::string output = dir_.File("out.bin");
 
         const auto seen = Join(part, output, true);
-        if (server != INVALID_HANDLE_VALUE) {
-            CloseHandle(server);
-        }
 
         ExpectOneBox(seen, part, "Read Error");
-        EXPECT_EQ(ReadBytes(output), bytes);
+        EXPECT_TRUE(fault.hit());
+        EXPECT_EQ(ReadBytes(output), std::vector<uint8_t>(joined.begin(), joined.begin() + before));
+        ExpectPartsKept(Base(), Form::ThreeDigit, sizes);
         DeleteFileA(output.c_str());
     }
 }

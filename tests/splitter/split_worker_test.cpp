@@ -13,6 +13,7 @@
 #include "settings/settings.h"
 #include "splitter/split_plan.h"
 #include "splitter/splitter.h"
+#include "support/read_fault.h"
 #include "support/test_support.h"
 #include "toolwindow/seams.h"
 #include "toolwindow/tool_window.h"
@@ -626,6 +627,66 @@ TEST_F(SplitWorker, TwoWindowsSplitAtOnceEachWithItsOwnTitleAndCancel)
     ExpectIdle();
     EXPECT_EQ(WindowText(other), "File Splitter");
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(other, IDC_TOOL_CANCEL)));
+}
+
+// A read that fails, or comes back short, before the input's known end stops the split with
+// "Reading From File": the parts then hold a prefix of the input, never a silent short copy.
+TEST_F(SplitWorker, ReadFaultsStopTheSplitWithABoxAndLeaveAPrefix)
+{
+    constexpr int64_t kInputSize = 3 * kMegabyte + 5000;
+    struct Case {
+        int64_t offset;
+        ReadFaultKind kind;
+    };
+    const Case cases[] = {
+        {0, ReadFaultKind::Fail},                    // on the first byte
+        {kMegabyte, ReadFaultKind::Fail},            // at a part boundary
+        {kMegabyte + 100000, ReadFaultKind::Short},  // inside a part
+        {3 * kMegabyte + 10, ReadFaultKind::Short},  // inside the last part
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.offset) + (c.kind == ReadFaultKind::Short ? " short" : " fail"));
+        const std::string input = MakeInput("faulty.bin", static_cast<size_t>(kInputSize));
+        const std::string base = dir_.File("faulty-parts");
+        Fill(input, base, "1", SplitUnitMB, PartStyleThreeDigit);
+        ReadFault fault(input, c.offset, c.kind);
+
+        const std::vector<SeenBox> boxes = Run();
+
+        ASSERT_EQ(boxes.size(), 1u) << Describe(boxes);
+        EXPECT_EQ(boxes[0].text, "Reading From File");
+        EXPECT_TRUE(boxes[0].errorIcon);
+        EXPECT_TRUE(fault.hit());
+        int64_t count = 0;
+        const std::vector<uint8_t> joined = JoinParts(base, PartStyleThreeDigit, &count);
+        const std::vector<uint8_t> bytes = ReadBytes(input);
+        EXPECT_LE(static_cast<int64_t>(joined.size()), c.offset);
+        EXPECT_TRUE(std::equal(joined.begin(), joined.end(), bytes.begin())) << "the parts are a prefix";
+        EXPECT_EQ(count, c.offset / kMegabyte + 1) << "no part after the one that failed";
+        ExpectIdle();
+        for (int64_t number = 1; number <= count; ++number) {
+            DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
+        }
+    }
+}
+
+// Parts named after a device would go to the device: the split offers Retry and Cancel for
+// the first part, as for any part that cannot be created, and writes nothing.
+TEST_F(SplitWorker, OutputNamedAfterADeviceIsRefused)
+{
+    const std::string input = MakeInput("to-device.bin", 5000);
+    for (const char* device : {"NUL", "CON"}) {
+        SCOPED_TRACE(device);
+        Fill(input, device, "1", SplitUnitKB, PartStyleThreeDigit);
+
+        const std::vector<SeenBox> boxes = Run({IDCANCEL});
+
+        ASSERT_EQ(boxes.size(), 1u) << Describe(boxes);
+        EXPECT_EQ(boxes[0].text, std::string(device) + ".001");
+        EXPECT_EQ(boxes[0].caption, "Unable To Create File");
+        EXPECT_TRUE(boxes[0].retryCancel);
+        ExpectIdle();
+    }
 }
 
 }  // namespace

@@ -189,4 +189,48 @@ TEST(RewriteDroppedPartName, TurnsAPartIntoTheFirstOfItsSeries)
     }
 }
 
+struct SuffixCase {
+    const char* suffix;
+    PartStyle style;
+    int64_t number;  // 0: not a part of that style
+};
+
+const SuffixCase kSuffixCases[] = {
+    {"001", PartStyleThreeDigit, 1},
+    {"007", PartStyleThreeDigit, 7},
+    {"999", PartStyleThreeDigit, 999},
+    {"7", PartStyleThreeDigit, 0},
+    {"0007", PartStyleThreeDigit, 0},
+    {"000", PartStyleThreeDigit, 0},
+    {"07x", PartStyleThreeDigit, 0},
+    {"", PartStyleThreeDigit, 0},
+    {"0005", PartStyleFourDigit, 5},
+    {"9999", PartStyleFourDigit, 9999},
+    {"005", PartStyleFourDigit, 0},
+    {"1", PartStyleNumbered, 1},
+    {"12", PartStyleNumbered, 12},
+    {"012", PartStyleNumbered, 0},
+    {"+5", PartStyleNumbered, 0},
+    {"-5", PartStyleNumbered, 0},
+    {"0", PartStyleNumbered, 0},
+    {"9223372036854775807", PartStyleNumbered, INT64_MAX},
+    {"9223372036854775808", PartStyleNumbered, 0},
+    {"18446744073709551616", PartStyleNumbered, 0},
+    {"5 ", PartStyleNumbered, 0},
+};
+
+TEST(ParsePartSuffix, TakesOnlyTheTextBuildPartNameWrites)
+{
+    for (const SuffixCase& c : kSuffixCases) {
+        SCOPED_TRACE(std::string(c.suffix) + " in style " + std::to_string(c.style));
+        int64_t number = -1;
+        EXPECT_EQ(ParsePartSuffix(c.suffix, c.style, &number), c.number != 0);
+        if (c.number != 0) {
+            EXPECT_EQ(number, c.number);
+        } else {
+            EXPECT_EQ(number, -1) << "unchanged when not a part";
+        }
+    }
+}
+
 }  // namespace

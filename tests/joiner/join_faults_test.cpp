@@ -1,0 +1,219 @@
+// The join under faults: parts that other programs change while or after they are joined,
+// gaps, parts that cannot be tested, reads that fail or come back short, and devices. Whatever
+// happens, a part is deleted only while the output holds its bytes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "joiner/joiner.h"
+#include "joiner/joiner_fixture.h"
+#include "support/read_fault.h"
+#include "support/test_support.h"
+
+using namespace testsupport;
+using namespace jointest;
+
+namespace {
+
+void ExpectOneBox(const std::vector<SeenBox>& seen, const std::string& text, const std::string& caption)
+{
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, text);
+    EXPECT_EQ(seen[0].caption, caption);
+    EXPECT_TRUE(seen[0].errorIcon);
+}
+
+bool Overwrite(const std::string& name, const std::vector<uint8_t>& bytes, DWORD disposition)
+{
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, disposition, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size();
+    return CloseHandle(file) && ok;
+}
+
+bool Truncate(const std::string& name, int64_t size)
+{
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    LARGE_INTEGER at = {};
+    at.QuadPart = size;
+    const bool ok =
+        file != INVALID_HANDLE_VALUE && SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    return (file == INVALID_HANDLE_VALUE || CloseHandle(file)) && ok;
+}
+
+class JoinFaults : public JoinerTest {
+protected:
+    std::string Base() const { return dir_.File("c.bin"); }
+};
+
+// What another program does to part 1 once it has been joined, while part 2 is copied.
+struct Change {
+    const char* name;
+    std::function<bool(const std::string& part)> apply;
+    bool partRemains;
+};
+
+TEST_F(JoinFaults, PartChangedAfterItWasJoinedIsNeverDeleted)
+{
+    const std::vector<size_t> sizes = {70000, 2000, 3000};
+    const Change changes[] = {
+        {"rewritten in place, same size",
+         [](const std::string& part) { return Overwrite(part, PatternBytes(70000, 99), OPEN_EXISTING); },
+         true},
+        {"replaced by another file of the same size",
+         [](const std::string& part) {
+             return DeleteFileA(part.c_str()) && Overwrite(part, PatternBytes(70000, 98), CREATE_NEW);
+         },
+         true},
+        {"shrunk", [](const std::string& part) { return Truncate(part, 1000); }, true},
+        {"deleted", [](const std::string& part) { return DeleteFileA(part.c_str()) != FALSE; }, false},
+    };
+    for (const Change& change : changes) {
+        for (bool deleteParts : {true, false}) {
+            SCOPED_TRACE(std::string(change.name) + (deleteParts ? ", Delete Parts" : ""));
+            const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
+            const std::string first = PartName(Base(), Form::ThreeDigit, 1);
+            std::vector<uint8_t> changed;
+            WindowTextLog titles(joiner_);
+            titles.onText = [&](const std::string& title) {
+                if (title == "Joining File...Part 2") {
+                    ASSERT_TRUE(change.apply(first));
+                    if (change.partRemains) {
+                        changed = ReadBytes(first);
+                    }
+                }
+            };
+
+            const auto seen = Join(first, "", deleteParts);
+
+            if (deleteParts) {
+                ExpectOneBox(seen, Base(), "Error Writing To File");
+            } else {
+                EXPECT_TRUE(seen.empty());
+            }
+            EXPECT_EQ(ReadBytes(Base()), joined) << "the output holds the parts as they were read";
+            EXPECT_EQ(FileExists(first), change.partRemains);
+            if (change.partRemains) {
+                EXPECT_EQ(ReadBytes(first), changed) << "the changed part keeps its new bytes";
+            }
+            for (int number : {2, 3}) {
+                EXPECT_TRUE(FileExists(PartName(Base(), Form::ThreeDigit, number))) << number;
+            }
+            ASSERT_TRUE(DeleteFileA(Base().c_str()));
+        }
+    }
+}
+
+TEST_F(JoinFaults, GapOfSeveralPartsIsAnErrorAndDeletesNothing)
+{
+    const std::vector<size_t> sizes = {1000, 2000, 3000, 4000, 5000, 6000};
+    for (Form form : {Form::ThreeDigit, Form::Numbered}) {
+        SCOPED_TRACE(static_cast<int>(form));
+        MakeParts(Base(), form, sizes);
+        for (int missing : {3, 4}) {
+            ASSERT_TRUE(DeleteFileA(PartName(Base(), form, missing).c_str()));
+        }
+
+        const auto seen = Join(PartName(Base(), form, 1), dir_.File("out.bin"), true);
+
+        ExpectOneBox(seen, PartName(Base(), form, 3), "Unable to open file");
+        for (int number : {1, 2, 5, 6}) {
+            EXPECT_EQ(
+                ReadBytes(PartName(Base(), form, number)),
+                PatternBytes(sizes[static_cast<size_t>(number - 1)], static_cast<uint32_t>(number) * 7919u))
+                << number;
+        }
+        DeleteFileA(dir_.File("out.bin").c_str());
+    }
+}
+
+// The length of the shortest full name of an existing file that the ANSI calls refuse.
+size_t ShortestRefusedName(const std::string& folder)
+{
+    for (size_t length = MAX_PATH - 2; length < MAX_PATH + 8; ++length) {
+        const std::string name = folder + std::string(length - folder.size(), 'q');
+        const std::wstring wide = L"\\\\?\\" + std::wstring(name.begin(), name.end());
+        HANDLE made = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (made == INVALID_HANDLE_VALUE) {
+            return 0;
+        }
+        CloseHandle(made);
+        const bool refused = GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES;
+        DeleteFileW(wide.c_str());
+        if (refused) {
+            return length;
+        }
+    }
+    return 0;
+}
+
+TEST_F(JoinFaults, PartWhoseNameTheCallsCannotTakeIsAnError)
+{
+    // Numbered parts whose base makes part 9's name the longest the ANSI calls take, so part
+    // 10's is one character too long: it exists, made through the wide calls, but cannot be
+    // opened, or even looked at, by its ANSI name.
+    const std::string folder = dir_.File("");
+    const size_t refused = ShortestRefusedName(folder);
+    ASSERT_NE(refused, 0u);
+    const std::string base = folder + std::string(refused - folder.size() - 3, 'p');
+    const std::vector<size_t> sizes(9, 100);
+    MakeParts(base, Form::Numbered, sizes);
+    const std::string tenth = PartName(base, Form::Numbered, 10);
+    ASSERT_EQ(tenth.size(), refused);
+    const std::wstring wide = L"\\\\?\\" + std::wstring(tenth.begin(), tenth.end());
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+    CloseHandle(file);
+
+    const auto seen = Join(PartName(base, Form::Numbered, 1), dir_.File("out.bin"), true);
+
+    ExpectOneBox(seen, tenth, "Unable to open file");
+    for (int number = 1; number <= 9; ++number) {
+        EXPECT_TRUE(FileExists(PartName(base, Form::Numbered, number))) << number;
+    }
+    DeleteFileW(wide.c_str());
+}
+
+TEST_F(JoinFaults, ShortReadIsAReadErrorNamingThePart)
+{
+    // An unreadable region halfway through part 2: the platform gives the bytes before it as a
+    // read that is merely short.
+    const std::vector<size_t> sizes = {3000, 200000, 3000};
+    const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
+    const std::string second = PartName(Base(), Form::ThreeDigit, 2);
+    ReadFault fault(second, 100000, ReadFaultKind::Short);
+
+    const auto seen = Join(PartName(Base(), Form::ThreeDigit, 1), "", true);
+
+    ExpectOneBox(seen, second, "Read Error");
+    EXPECT_TRUE(fault.hit());
+    for (int number : {1, 2, 3}) {
+        EXPECT_TRUE(FileExists(PartName(Base(), Form::ThreeDigit, number))) << number;
+    }
+}
+
+TEST_F(JoinFaults, DeviceAsAPartIsRefusedBeforeAnyByteMoves)
+{
+    const std::string pipe = "\\\\.\\pipe\\pelkaron-join-device-" + std::to_string(GetCurrentProcessId());
+    HANDLE server = CreateNamedPipeA((pipe + ".001").c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096,
+                                     4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    for (const std::string& first : {std::string("NUL.001"), pipe + ".001"}) {
+        SCOPED_TRACE(first);
+        const std::string output = dir_.File("out.bin");
+
+        const auto seen = Join(first, output, true);
+
+        ExpectOneBox(seen, first, "Unable to open file");
+        EXPECT_FALSE(FileExists(output)) << "nothing is created";
+    }
+    CloseHandle(server);
+}
+
+}  // namespace

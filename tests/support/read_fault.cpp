@@ -1,0 +1,112 @@
+#include "support/read_fault.h"
+
+#include <array>
+#include <atomic>
+
+#include "toolwindow/seams.h"
+
+namespace testsupport {
+
+namespace {
+
+struct FaultTarget {
+    bool armed = false;
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    int64_t offset = 0;
+    ReadFaultKind kind = ReadFaultKind::Fail;
+    std::atomic<bool> hit{false};
+};
+
+// A few faults may be armed at once, one file each; the hook is in place while any is.
+std::array<FaultTarget, 4> gTargets;
+FileReader gRealRead = nullptr;
+int gArmed = 0;
+
+FaultTarget* TargetOf(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) {
+        return nullptr;
+    }
+    for (FaultTarget& target : gTargets) {
+        if (target.armed && info.dwVolumeSerialNumber == target.volume &&
+            info.nFileIndexHigh == target.indexHigh && info.nFileIndexLow == target.indexLow) {
+            return &target;
+        }
+    }
+    return nullptr;
+}
+
+BOOL WINAPI FaultyRead(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED overlapped)
+{
+    FaultTarget* target = TargetOf(file);
+    LARGE_INTEGER position = {};
+    const LARGE_INTEGER zero = {};
+    if (overlapped) {
+        position.LowPart = overlapped->Offset;
+        position.HighPart = static_cast<LONG>(overlapped->OffsetHigh);
+    }
+    if (!target || (!overlapped && !SetFilePointerEx(file, zero, &position, FILE_CURRENT)) ||
+        position.QuadPart + size <= target->offset) {
+        return gRealRead(file, buffer, size, got, overlapped);
+    }
+    target->hit = true;
+    if (target->kind == ReadFaultKind::Short && position.QuadPart < target->offset) {
+        // The bytes before the offset, as a successful read that gives fewer than asked.
+        return gRealRead(file, buffer, static_cast<DWORD>(target->offset - position.QuadPart), got,
+                         overlapped);
+    }
+    if (got) {
+        *got = 0;
+    }
+    SetLastError(ERROR_CRC);  // what a bad sector gives
+    return FALSE;
+}
+
+}  // namespace
+
+ReadFault::ReadFault(const std::string& file, int64_t offset, ReadFaultKind kind)
+{
+    HANDLE handle = CreateFileA(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (handle != INVALID_HANDLE_VALUE) {
+        GetFileInformationByHandle(handle, &info);
+        CloseHandle(handle);
+    }
+    for (FaultTarget& target : gTargets) {
+        if (!target.armed) {
+            target_ = &target - gTargets.data();
+            break;
+        }
+    }
+    FaultTarget& target = gTargets[static_cast<size_t>(target_)];
+    target.volume = info.dwVolumeSerialNumber;
+    target.indexHigh = info.nFileIndexHigh;
+    target.indexLow = info.nFileIndexLow;
+    target.offset = offset;
+    target.kind = kind;
+    target.hit = false;
+    target.armed = true;
+    if (gArmed++ == 0) {
+        gRealRead = gReadFile;
+        gReadFile = FaultyRead;
+    }
+}
+
+ReadFault::~ReadFault()
+{
+    gTargets[static_cast<size_t>(target_)].armed = false;
+    if (--gArmed == 0) {
+        gReadFile = gRealRead;
+    }
+}
+
+bool ReadFault::hit() const
+{
+    return gTargets[static_cast<size_t>(target_)].hit;
+}
+
+}  // namespace testsupport

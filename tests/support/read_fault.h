@@ -1,0 +1,31 @@
+// A read fault at a chosen offset of a chosen file, injected through the workers' one read
+// call: the read that reaches the offset fails, or, as the platform does at an unreadable
+// region, gives the bytes before it as a short read and fails the next time.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace testsupport {
+
+enum class ReadFaultKind { Fail, Short };
+
+class ReadFault {
+public:
+    // From now until this ends, reads of `file` at or past `offset` go wrong as `kind` says.
+    ReadFault(const std::string& file, int64_t offset, ReadFaultKind kind);
+    ~ReadFault();
+    ReadFault(const ReadFault&) = delete;
+    ReadFault& operator=(const ReadFault&) = delete;
+
+    // Whether a read of the file reached the offset.
+    bool hit() const;
+
+private:
+    ptrdiff_t target_ = 0;
+};
+
+}  // namespace testsupport
