@@ -1,5 +1,6 @@
 #include "bench_support.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "app/app.h"
@@ -7,20 +8,17 @@
 
 namespace {
 
-struct BoxSearch {
-    HWND owner;
-    BoxSearchKind kind;
-    HWND found;
-};
+// How often the memory watch looks: often enough to see a 64 MiB job several times, rarely
+// enough that its walk over the address space costs the tool nothing measurable.
+constexpr DWORD kMemorySamplePeriodMs = 5;
 
-BOOL CALLBACK FindBoxProc(HWND window, LPARAM lParam)
+BOOL CALLBACK FindShownBoxProc(HWND window, LPARAM lParam)
 {
-    auto* search = reinterpret_cast<BoxSearch*>(lParam);
+    auto* found = reinterpret_cast<HWND*>(lParam);
     char cls[16] = {};
     GetClassNameA(window, cls, sizeof cls);
-    if (lstrcmpA(cls, "#32770") == 0 && (search->kind == AnyBox || IsWindowVisible(window)) &&
-        GetWindow(window, GW_OWNER) == search->owner) {
-        search->found = window;
+    if (lstrcmpA(cls, "#32770") == 0 && IsWindowVisible(window) && GetWindow(window, GW_OWNER) == *found) {
+        *found = window;
         return FALSE;
     }
     return TRUE;
@@ -35,11 +33,126 @@ void DispatchWaiting()
     }
 }
 
+// Runs the message loop until the tool is idle, or shows a box when stopAtBox is set.
+HWND Pump(HWND tool, const char* idleTitle, bool stopAtBox)
+{
+    for (;;) {
+        DispatchWaiting();
+        if (stopAtBox) {
+            if (HWND box = FindShownBox(tool)) {
+                return box;
+            }
+        }
+        if (ToolIdle(tool, idleTitle)) {
+            return nullptr;
+        }
+        // The worker's title changes and its finish step are messages sent to this thread,
+        // so the wait ends as soon as there is something to look at.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+    }
+}
+
+struct MemoryState {
+    uint64_t privateBytes;
+    uint64_t addressSpace;
+};
+
+// The whole user address space, region by region, as Windows accounts it.
+MemoryState MeasureMemory()
+{
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    auto address = reinterpret_cast<uintptr_t>(system.lpMinimumApplicationAddress);
+    const auto top = reinterpret_cast<uintptr_t>(system.lpMaximumApplicationAddress);
+    MemoryState state = {0, 0};
+    MEMORY_BASIC_INFORMATION region;
+    while (address < top &&
+           VirtualQuery(reinterpret_cast<void*>(address), &region, sizeof region) == sizeof region) {
+        if (region.State != MEM_FREE) {
+            state.addressSpace += region.RegionSize;
+        }
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) {
+            state.privateBytes += region.RegionSize;
+        }
+        const uintptr_t next = reinterpret_cast<uintptr_t>(region.BaseAddress) + region.RegionSize;
+        if (next <= address) {
+            break;
+        }
+        address = next;
+    }
+    return state;
+}
+
+struct MemoryWatch {
+    MemoryState start;
+    MemoryState peak;
+    HANDLE stop;  // set when the job is over
+    HANDLE thread;
+};
+
+void NotePeak(MemoryWatch& watch, const MemoryState& now)
+{
+    if (now.privateBytes > watch.peak.privateBytes) {
+        watch.peak.privateBytes = now.privateBytes;
+    }
+    if (now.addressSpace > watch.peak.addressSpace) {
+        watch.peak.addressSpace = now.addressSpace;
+    }
+}
+
+DWORD WINAPI WatchMemory(LPVOID parameter)
+{
+    auto* watch = static_cast<MemoryWatch*>(parameter);
+    do {
+        NotePeak(*watch, MeasureMemory());
+    } while (WaitForSingleObject(watch->stop, kMemorySamplePeriodMs) == WAIT_TIMEOUT);
+    return 0;
+}
+
+void StartWatch(MemoryWatch& watch)
+{
+    watch.stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    watch.thread =
+        watch.stop ? CreateThread(nullptr, 0, WatchMemory, &watch, CREATE_SUSPENDED, nullptr) : nullptr;
+    // Measured once the watch's own thread and stack exist, so that they are not counted.
+    watch.start = MeasureMemory();
+    watch.peak = watch.start;
+    if (watch.thread) {
+        ResumeThread(watch.thread);
+    }
+}
+
+double GrowthMiB(uint64_t peak, uint64_t start)
+{
+    return static_cast<double>(peak - start) / (1024.0 * 1024.0);
+}
+
+// The growth at the highest seen; negative when there was no watch to see it.
+MemoryGrowth StopWatch(MemoryWatch& watch)
+{
+    if (!watch.thread) {
+        if (watch.stop) {
+            CloseHandle(watch.stop);
+        }
+        return {-1.0, -1.0};
+    }
+    SetEvent(watch.stop);
+    WaitForSingleObject(watch.thread, INFINITE);
+    CloseHandle(watch.thread);
+    CloseHandle(watch.stop);
+    return {GrowthMiB(watch.peak.privateBytes, watch.start.privateBytes),
+            GrowthMiB(watch.peak.addressSpace, watch.start.addressSpace)};
+}
+
 }  // namespace
 
-int Usage(const char* line)
+int Usage()
 {
-    std::fprintf(stderr, "usage: %s\n", line);
+    std::fprintf(stderr,
+                 "usage: tool_bench crc FILE\n"
+                 "       tool_bench compare FILE-ONE FILE-TWO\n"
+                 "       tool_bench split INPUT PART-MiB BASE\n"
+                 "       tool_bench join FIRST-PART OUTPUT\n");
     return 2;
 }
 
@@ -53,72 +166,72 @@ HWND OpenTool(HWND (*create)(HWND owner), const char* missing)
     return tool;
 }
 
-LARGE_INTEGER PressOk(HWND tool)
+bool ToolIdle(HWND tool, const char* idleTitle)
 {
+    if (GetWindowLongPtrA(tool, GWLP_USERDATA) != 0) {
+        return false;
+    }
+    char title[128] = {};
+    GetWindowTextA(tool, title, sizeof title);
+    return lstrcmpA(title, idleTitle) == 0 && IsWindowEnabled(GetDlgItem(tool, IDC_TOOL_OK)) &&
+           IsWindowEnabled(GetDlgItem(tool, IDC_TOOL_CANCEL));
+}
+
+HWND FindShownBox(HWND owner)
+{
+    HWND found = owner;
+    EnumWindows(FindShownBoxProc, reinterpret_cast<LPARAM>(&found));
+    return found == owner ? nullptr : found;
+}
+
+HWND PumpUntilIdleOrBox(HWND tool, const char* idleTitle)
+{
+    return Pump(tool, idleTitle, true);
+}
+
+void PumpUntilIdle(HWND tool, const char* idleTitle)
+{
+    Pump(tool, idleTitle, false);
+}
+
+ToolRun TimeTool(HWND tool, const char* idleTitle)
+{
+    MemoryWatch watch = {};
+    StartWatch(watch);
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
     SendMessageA(tool, WM_COMMAND, MAKEWPARAM(IDC_TOOL_OK, BN_CLICKED), 0);
-    return start;
-}
-
-double SecondsSince(const LARGE_INTEGER& start)
-{
+    ToolRun run = {};
+    run.box = PumpUntilIdleOrBox(tool, idleTitle);
     // The end is read first, so that nothing after the tool is done counts.
     LARGE_INTEGER end;
     QueryPerformanceCounter(&end);
+    run.memory = StopWatch(watch);
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    run.seconds =
+        static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    return run;
 }
 
-HWND FindBox(HWND owner, BoxSearchKind kind)
+void BoxText(HWND box, char* text, int size)
 {
-    BoxSearch search = {owner, kind, nullptr};
-    EnumWindows(FindBoxProc, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    text[0] = '\0';
+    GetDlgItemTextA(box, 65535, text, size);
 }
 
-HWND PumpUntilDoneOrBox(HWND tool, BoxSearchKind kind, ToolDone done, HANDLE worker, DWORD waitMs)
+int ReportBox(HWND box)
 {
-    const DWORD handles = worker ? 1 : 0;
-    for (;;) {
-        DispatchWaiting();
-        if (HWND box = FindBox(tool, kind)) {
-            return box;
-        }
-        if (done && done(tool)) {
-            return nullptr;
-        }
-        // The end of the worker thread is the end of the run; the messages it left behind
-        // are not part of what is timed.
-        if (MsgWaitForMultipleObjects(handles, &worker, FALSE, waitMs, QS_ALLINPUT) == WAIT_OBJECT_0 &&
-            handles == 1) {
-            return nullptr;
-        }
-    }
-}
-
-void PumpUntilDone(HWND tool, ToolDone done)
-{
-    for (;;) {
-        DispatchWaiting();
-        if (done(tool)) {
-            return;
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-    }
-}
-
-int ReportBox(HWND box, bool withCaption)
-{
-    char text[MAX_PATH * 3 + 1] = {};
-    GetDlgItemTextA(box, 65535, text, sizeof text);
-    if (withCaption) {
-        char caption[64] = {};
-        GetWindowTextA(box, caption, sizeof caption);
-        std::fprintf(stderr, "error box: %s: %s\n", caption, text);
-    } else {
-        std::fprintf(stderr, "error box: %s\n", text);
-    }
+    char text[MAX_PATH * 3 + 1];
+    BoxText(box, text, sizeof text);
+    char caption[64] = {};
+    GetWindowTextA(box, caption, sizeof caption);
+    std::fprintf(stderr, "error box: %s: %s\n", caption, text);
     return 1;
+}
+
+void PrintRun(const ToolRun& run, const char* result)
+{
+    std::printf("%.4f %.1f %.1f %s\n", run.seconds, run.memory.privateMiB, run.memory.addressSpaceMiB,
+                result);
 }

@@ -1,41 +1,59 @@
-// What the benchmark programs share: opening one tool window, pressing its Ok, running the
-// program's own message loop until the tool is done, and finding the boxes it shows.
+// What the benchmark program needs around one tool window: opening it as the program would,
+// pressing its Ok, running the program's own message loop until the tool is idle again or
+// shows a box, timing that, and watching how much memory the process takes meanwhile.
+// Everything here goes through what a user or another program sees of a window: its
+// fields, its Ok button, its busy flag, its title and the boxes it owns.
 #pragma once
 
 #include <windows.h>
 
-// A box is any dialog the tool window owns. Some programs count a box only once it shows,
-// because the result box of a tool is created before it is shown.
-enum BoxSearchKind { AnyBox, ShownBoxOnly };
-
-// Tells the tool has finished from its own window.
-using ToolDone = bool (*)(HWND tool);
-
-// Prints the usage line and gives the exit code for wrong arguments.
-int Usage(const char* line);
+// Prints the usage lines and gives the exit code for wrong arguments.
+int Usage();
 
 // Sets up the application as the program would and opens one tool window with the given
 // procedure; prints the missing text and gives null when the window cannot be made.
 HWND OpenTool(HWND (*create)(HWND owner), const char* missing);
 
-// Presses the tool's Ok and gives the moment just before, to time from.
-LARGE_INTEGER PressOk(HWND tool);
+// The window has handed itself back: busy flag clear, its idle title, Ok and Cancel usable.
+bool ToolIdle(HWND tool, const char* idleTitle);
 
-// The seconds from start until now; called right when the tool is done.
-double SecondsSince(const LARGE_INTEGER& start);
+// The first shown box owned by owner, or null. A box counts once it shows, since a tool
+// creates its result box before showing it.
+HWND FindShownBox(HWND owner);
 
-// The first box owned by owner, or null.
-HWND FindBox(HWND owner, BoxSearchKind kind);
+// Runs the message loop until the tool is idle or shows a box, and gives that box or null.
+// It wakes for every message the worker sends and at least once a millisecond.
+HWND PumpUntilIdleOrBox(HWND tool, const char* idleTitle);
 
-// Runs the message loop until done says so (when given), the worker thread ends (when
-// given) or a box owned by the tool turns up, and gives that box or null. Between rounds it
-// sleeps until a message comes or waitMs pass; the sleep decides how often the state is
-// looked at, so each program keeps the wait it has always been timed with.
-HWND PumpUntilDoneOrBox(HWND tool, BoxSearchKind kind, ToolDone done, HANDLE worker, DWORD waitMs);
+// Runs the message loop until the tool is idle, boxes or not.
+void PumpUntilIdle(HWND tool, const char* idleTitle);
 
-// Runs the message loop until done says so, looking at it every millisecond at the latest.
-void PumpUntilDone(HWND tool, ToolDone done);
+// Growth of the process's memory over its state when the watch started, at the highest
+// the watch saw: committed private bytes (buffers, heaps, stacks) and address space in use
+// (reserved or committed, mapped views included), which decides how many windows fit.
+struct MemoryGrowth {
+    double privateMiB;
+    double addressSpaceMiB;
+};
 
-// Prints the text of an error box, with its caption in front when asked, and gives the exit
-// code for a failed run. Nobody is there to answer the box, so the run ends here.
-int ReportBox(HWND box, bool withCaption);
+// One timed run of a tool: the seconds from Ok to the end, the memory it took, and the box
+// it showed, if any.
+struct ToolRun {
+    double seconds;
+    MemoryGrowth memory;
+    HWND box;
+};
+
+// Presses Ok and times the tool until it is idle again or shows a box, watching the
+// memory meanwhile.
+ToolRun TimeTool(HWND tool, const char* idleTitle);
+
+// The text of a box.
+void BoxText(HWND box, char* text, int size);
+
+// Prints the caption and text of an error box and gives the exit code for a failed run.
+// Nobody is there to answer the box, so the run ends here.
+int ReportBox(HWND box);
+
+// Prints the result line the benchmark script reads: seconds, memory growth, result text.
+void PrintRun(const ToolRun& run, const char* result);

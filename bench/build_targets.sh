@@ -1,5 +1,6 @@
-# Sourced by the benchmark scripts: configures the win32 build tree when it has none yet
-# and builds the named benchmark programs in it.
+# shellcheck shell=bash
+# Sourced by bench/run_all.sh: configures the win32 build tree when it has none yet and
+# builds the named benchmark programs in it.
 #   build_bench_targets BUILD-DIR TARGET...
 build_bench_targets() {
     local build=$1

@@ -1,0 +1,394 @@
+#!/usr/bin/env bash
+# Times every tool against its peers at several file sizes in one run, checks that each of
+# our results equals the peer's, and prints one table of best and median times and ratios.
+#
+#   bench/run_all.sh
+#   BUILD=<dir> SIZES_MIB="64 1024 4096" ROUNDS=5 BENCH_TMPFS=/dev/shm bench/run_all.sh
+#
+# BUILD: the Win32 build tree (default build/win32 beside this script), configured and built
+#   as needed.
+# SIZES_MIB: the file sizes in MiB; ROUNDS: rounds per job and size (at least 5 are meant).
+# BENCH_TMPFS: a tmpfs to hold the files; the run makes a folder of its own in it and
+#   removes it at the end. It needs about twice the largest size free.
+#
+# Jobs, each at every size:
+#   crc      File CRC32 against cksum and Python's zlib.crc32 (1 MiB reads)
+#   compare  File Comparer on a file and an identical copy, against cmp
+#   split    File Splitter into 100 MiB parts, against split -b 100M
+#   join     File Joiner of 10 parts, against cat
+# Ours is timed inside the Win32 process, from pressing Ok until the window is idle again
+# (the comparer: until its result box shows); Wine's start-up and exit around it are timed
+# apart and printed after the table. Peers are timed around their process, except zlib,
+# which is timed inside Python so that the interpreter's start-up is left out as Wine's is.
+# Files live in memory (tmpfs), so every read comes from memory. The machines here hand
+# free memory back to their host and whoever touches new pages first pays about twice, so
+# before every timed writer (split, join and their peers) the run writes and deletes
+# scratch of the output's size (at least 1 GiB) on the same tmpfs. Each round runs ours and
+# the peers, in an order that turns from round to round. The run asserts no time; it exits
+# nonzero when one of our results differs from the peer's.
+set -euo pipefail
+export LC_ALL=C
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+build=${BUILD:-$root/build/win32}
+read -r -a sizes <<<"${SIZES_MIB:-64 1024 4096}"
+rounds=${ROUNDS:-5}
+tmpfs=${BENCH_TMPFS:-/dev/shm}
+part_mib=100
+join_parts=10
+
+fail() {
+    echo "run_all.sh: $*" >&2
+    exit 1
+}
+
+# Room for the largest job: the input and its copy, or the input and its parts.
+largest=0
+for size in "${sizes[@]}"; do
+    [[ $size =~ ^[1-9][0-9]*$ ]] || fail "SIZES_MIB holds '$size', not a number of MiB"
+    [ "$size" -gt "$largest" ] && largest=$size
+done
+[[ $rounds =~ ^[1-9][0-9]*$ ]] || fail "ROUNDS holds '$rounds', not a number"
+[ "$(stat -f -c %T "$tmpfs" 2>/dev/null)" = tmpfs ] || fail "$tmpfs is not a tmpfs (set BENCH_TMPFS)"
+needed_mib=$((2 * largest + 256))
+free_mib=$(($(stat -f -c '%a * %S' "$tmpfs") / 1048576))
+[ "$free_mib" -ge "$needed_mib" ] || fail "$tmpfs has $free_mib MiB free, the run needs $needed_mib MiB"
+available_mib=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
+[ "$available_mib" -ge $((needed_mib + 1024)) ] ||
+    fail "$available_mib MiB of memory available, the run needs $((needed_mib + 1024)) MiB"
+
+. "$here/build_targets.sh"
+build_bench_targets "$build" tool_bench
+build=$(cd "$build" && pwd)
+exe="$build/bin/tool_bench.exe"
+
+# A Wine prefix of the benchmark's own, so that its server serves no test run meanwhile
+# and stopping it at the end stops nobody else's. The server stays up between the runs, so
+# that each start costs what a warm start costs.
+prefix="$build/bench-wineprefix"
+work=$(mktemp -d "$tmpfs/pelkaron-bench.XXXXXX")
+trap 'rm -rf "$work"; "$root/scripts/wine-prefix.sh" "$prefix" stop' EXIT
+"$root/scripts/wine-prefix.sh" "$prefix" setup
+run() { "$root/scripts/wine-test-run.sh" "$prefix" "$@"; }
+
+# The Wine name of a file: drive Z: is the root of the file system.
+winname() { printf 'Z:%s' "${1//\//\\}"; }
+
+# Seconds between two $EPOCHREALTIME readings.
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", b - a }'; }
+
+# "BEST MEDIAN" of the numbers given.
+best_median() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 }
+        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.4f %.4f", v[1], m }'
+}
+largest_of() { printf '%s\n' "$@" | sort -g | tail -n 1; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+
+# Fresh pages for the next writer: scratch of the given MiB written and freed on the tmpfs.
+warm_pages() {
+    local mib=$(($1 > 1024 ? $1 : 1024))
+    dd if=/dev/zero of="$work/scratch" bs=1M count="$mib" status=none
+    rm -f "$work/scratch"
+}
+
+mismatches=0
+mismatch() {
+    echo "  RESULT DIFFERS: $*"
+    mismatches=$((mismatches + 1))
+}
+
+# One run of ours; sets ours_time, ours_private, ours_address, ours_result and ours_start
+# (Wine's start-up and exit: the wall time around the process less the time inside).
+run_ours() {
+    local t0 t1 line rc=0 err="$work/ours.err"
+    t0=$EPOCHREALTIME
+    line=$(run "$exe" "$@" 2>"$err") || rc=$?
+    t1=$EPOCHREALTIME
+    if ! read -r ours_time ours_private ours_address ours_result <<<"$line" ||
+        ! [[ $ours_time =~ ^[0-9.]+$ ]]; then
+        cat "$err" >&2
+        fail "our $1 gave no result (exit status $rc)"
+    fi
+    # Wine has been seen to crash at the exit of a program that had printed its result.
+    [ "$rc" -eq 0 ] || echo "  (our $1 printed its result, then exited with status $rc)"
+    ours_start=$(awk -v a="$t0" -v b="$t1" -v s="$ours_time" 'BEGIN { printf "%.4f", b - a - s }')
+}
+
+# The table, one row per job, size and peer, and Wine's start-up per job and size.
+rows=()
+starts=()
+# Each row starts with a key, "JOB-INDEX SIZE |", so that the table lists each job's sizes in
+# turn; rows of the same key keep their order.
+job_index() {
+    case $1 in
+    crc) echo 1 ;;
+    compare) echo 2 ;;
+    split) echo 3 ;;
+    join) echo 4 ;;
+    esac
+}
+print_rows() { printf '%s\n' "$@" | sort -s -k1,1n -k2,2n | cut -d '|' -f 2-; }
+add_row() {  # JOB SIZE PEER PEER-TIMES-NAME OURS-TIMES-NAME PRIVATE-NAME ADDRESS-NAME
+    # The names differ from the callers' arrays, which a name reference may not share.
+    local -n row_peer=$4 row_ours=$5 row_private=$6 row_address=$7
+    local peer_best peer_median our_best our_median
+    read -r peer_best peer_median <<<"$(best_median "${row_peer[@]}")"
+    read -r our_best our_median <<<"$(best_median "${row_ours[@]}")"
+    rows+=("$(job_index "$1") $2 |$(printf '%-8s %6s MiB  %-18s %8.4f %8.4f   %8.4f %8.4f   %6s %6s   %7s %7s' "$1" "$2" "$3" \
+        "$peer_best" "$peer_median" "$our_best" "$our_median" \
+        "$(ratio "$our_best" "$peer_best")" "$(ratio "$our_median" "$peer_median")" \
+        "$(largest_of "${row_private[@]}")" "$(largest_of "${row_address[@]}")")")
+}
+add_start() {  # JOB SIZE START-TIMES-NAME
+    local -n start_row=$3
+    local best median
+    read -r best median <<<"$(best_median "${start_row[@]}")"
+    starts+=("$(job_index "$1") $2 |$(printf '%-8s %6s MiB   %8.4f %8.4f' "$1" "$2" "$best" "$median")")
+}
+
+# The CRC-32 peer: cksum computes it where it offers the variant zlib computes (the check
+# value of "123456789" is cbf43926); otherwise plain cksum, whose POSIX CRC differs, is timed
+# all the same and its value only checked to stay the same from round to round.
+cksum_args=()
+cksum_label="cksum (POSIX CRC)"
+cksum_same=false
+if check=$(printf 123456789 | cksum -a crc32b 2>/dev/null) &&
+    { [ "${check%% *}" = 3421780262 ] || [ "${check%% *}" = cbf43926 ]; }; then
+    cksum_args=(-a crc32b)
+    cksum_label="cksum -a crc32b"
+    cksum_same=true
+fi
+
+# zlib's crc32 in 1 MiB reads; prints the seconds from opening the file to the result, and
+# the CRC.
+zlib_crc() {
+    python3 -c '
+import sys, time, zlib
+start = time.perf_counter()
+crc = 0
+with open(sys.argv[1], "rb") as f:
+    while True:
+        piece = f.read(1 << 20)
+        if not piece:
+            break
+        crc = zlib.crc32(piece, crc)
+print("%.4f %08x" % (time.perf_counter() - start, crc))
+' "$1"
+}
+
+# The order of the sides in a round: turned by one each round, so no side always goes first.
+round_order() {  # ROUND SIDE...
+    local round=$1
+    shift
+    local sides=("$@") n=$# i
+    for ((i = 0; i < n; i++)); do
+        printf '%s ' "${sides[(i + round - 1) % n]}"
+    done
+}
+
+crc_job() {
+    local size=$1 input=$work/input.bin round side t0 t1 zlib_value cksum_value first_cksum=""
+    local cksum_times=() zlib_times=() our_times=() privates=() addresses=() start_times=()
+    for round in $(seq "$rounds"); do
+        local line="crc $size MiB round $round:"
+        for side in $(round_order "$round" cksum zlib ours); do
+            case $side in
+            cksum)
+                # Into a file, not through a command substitution, whose subshell would count.
+                t0=$EPOCHREALTIME
+                cksum "${cksum_args[@]}" "$input" >"$work/cksum.out"
+                t1=$EPOCHREALTIME
+                cksum_times+=("$(elapsed "$t0" "$t1")")
+                read -r cksum_value _ <"$work/cksum.out"
+                line+=" cksum ${cksum_times[-1]}"
+                ;;
+            zlib)
+                read -r t0 zlib_value < <(zlib_crc "$input")
+                zlib_times+=("$t0")
+                line+=" zlib $t0"
+                ;;
+            ours)
+                run_ours crc "$(winname "$input")"
+                our_times+=("$ours_time") privates+=("$ours_private") addresses+=("$ours_address")
+                start_times+=("$ours_start")
+                line+=" ours $ours_time ($ours_result)"
+                ;;
+            esac
+        done
+        echo "$line"
+        [ "${ours_result,,}" = "$zlib_value" ] || mismatch "ours $ours_result, zlib $zlib_value"
+        if $cksum_same; then
+            [[ $cksum_value =~ ^[0-9]+$ ]] && cksum_value=$(printf '%08x' "$cksum_value")
+            [ "${ours_result,,}" = "${cksum_value,,}" ] || mismatch "ours $ours_result, cksum $cksum_value"
+        else
+            [ -n "$first_cksum" ] || first_cksum=$cksum_value
+            [ "$cksum_value" = "$first_cksum" ] || mismatch "cksum changed from $first_cksum to $cksum_value"
+        fi
+    done
+    add_row crc "$size" "$cksum_label" cksum_times our_times privates addresses
+    add_row crc "$size" "zlib.crc32" zlib_times our_times privates addresses
+    add_start crc "$size" start_times
+}
+
+compare_job() {
+    local size=$1 input=$work/input.bin copy=$work/copy.bin round side t0 t1 rc
+    local cmp_times=() our_times=() privates=() addresses=() start_times=()
+    cp "$input" "$copy"
+    for round in $(seq "$rounds"); do
+        local line="compare $size MiB round $round:"
+        for side in $(round_order "$round" cmp ours); do
+            case $side in
+            cmp)
+                rc=0
+                t0=$EPOCHREALTIME
+                cmp "$input" "$copy" || rc=$?
+                t1=$EPOCHREALTIME
+                cmp_times+=("$(elapsed "$t0" "$t1")")
+                line+=" cmp ${cmp_times[-1]}"
+                [ "$rc" -eq 0 ] || mismatch "cmp exited with $rc on identical files"
+                ;;
+            ours)
+                run_ours compare "$(winname "$input")" "$(winname "$copy")"
+                our_times+=("$ours_time") privates+=("$ours_private") addresses+=("$ours_address")
+                start_times+=("$ours_start")
+                line+=" ours $ours_time"
+                [ "$ours_result" = "Files are equal" ] || mismatch "our comparer said: $ours_result"
+                ;;
+            esac
+        done
+        echo "$line"
+    done
+    rm -f "$copy"
+    add_row compare "$size" cmp cmp_times our_times privates addresses
+    add_start compare "$size" start_times
+}
+
+# The parts of a folder, "NAME SIZE" a line.
+part_list() { (cd "$1" && find . -type f -printf '%f %s\n' | sort); }
+
+split_job() {
+    local size=$1 input=$work/input.bin peer=$work/split-peer ours=$work/split-ours round side t0 t1
+    local peer_list="" split_times=() our_times=() privates=() addresses=() start_times=()
+    for round in $(seq "$rounds"); do
+        local line="split $size MiB round $round:"
+        for side in $(round_order "$round" split ours); do
+            case $side in
+            split)
+                mkdir "$peer"
+                warm_pages "$size"
+                t0=$EPOCHREALTIME
+                split -b "${part_mib}M" -a 3 --numeric-suffixes=1 "$input" "$peer/part."
+                t1=$EPOCHREALTIME
+                split_times+=("$(elapsed "$t0" "$t1")")
+                line+=" split ${split_times[-1]}"
+                if [ -z "$peer_list" ]; then
+                    peer_list=$(part_list "$peer")
+                    cat "$peer"/part.* | cmp -s - "$input" || mismatch "split's parts do not make the input"
+                fi
+                rm -rf "$peer"
+                ;;
+            ours)
+                mkdir "$ours"
+                warm_pages "$size"
+                run_ours split "$(winname "$input")" "$part_mib" "$(winname "$ours/part")"
+                our_times+=("$ours_time") privates+=("$ours_private") addresses+=("$ours_address")
+                start_times+=("$ours_start")
+                line+=" ours $ours_time"
+                # Our parts against split's (which went first in round 1): the same names and
+                # sizes, and together the same bytes as the input that split's parts make up,
+                # so each part holds what split's does.
+                [ "$(part_list "$ours")" = "$peer_list" ] || mismatch "our parts are named or sized otherwise than split's"
+                cat "$ours"/part.* | cmp -s - "$input" || mismatch "our parts hold other bytes than split's"
+                rm -rf "$ours"
+                ;;
+            esac
+        done
+        echo "$line"
+    done
+    add_row split "$size" "split -b ${part_mib}M" split_times our_times privates addresses
+    add_start split "$size" start_times
+}
+
+join_job() {
+    local size=$1 parts=$work/join-parts output=$work/joined.bin round side t0 t1
+    local cat_times=() our_times=() privates=() addresses=() start_times=() names
+    mkdir "$parts"
+    split -n "$join_parts" -a 3 --numeric-suffixes=1 "$work/input.bin" "$parts/part."
+    rm -f "$work/input.bin"  # the parts alone make the input from here on
+    names=("$parts"/part.*)
+    for round in $(seq "$rounds"); do
+        local line="join $size MiB round $round:"
+        for side in $(round_order "$round" cat ours); do
+            case $side in
+            cat)
+                warm_pages "$size"
+                t0=$EPOCHREALTIME
+                cat "${names[@]}" >"$output"
+                t1=$EPOCHREALTIME
+                cat_times+=("$(elapsed "$t0" "$t1")")
+                line+=" cat ${cat_times[-1]}"
+                rm -f "$output"
+                ;;
+            ours)
+                warm_pages "$size"
+                run_ours join "$(winname "${names[0]}")" "$(winname "$output")"
+                our_times+=("$ours_time") privates+=("$ours_private") addresses+=("$ours_address")
+                start_times+=("$ours_start")
+                line+=" ours $ours_time"
+                # cat's output is the parts one after the other, so this compares with it.
+                cat "${names[@]}" | cmp -s - "$output" || mismatch "our joined file differs from cat's"
+                rm -f "$output"
+                ;;
+            esac
+        done
+        echo "$line"
+    done
+    rm -rf "$parts"
+    add_row join "$size" cat cat_times our_times privates addresses
+    add_start join "$size" start_times
+}
+
+echo "Pelkaron benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), source $(git -C "$root" describe --always --dirty 2>/dev/null || echo unknown)"
+echo "$(nproc) processors, $(awk '/^MemTotal:/ { printf "%.0f", $2 / 1048576 }' /proc/meminfo) GiB memory," \
+    "$(wine --version), $(cksum --version | head -n 1), $(cmp --version | head -n 1), Python $(python3 -c 'import platform; print(platform.python_version())')"
+echo "sizes ${sizes[*]} MiB, $rounds rounds each, files on tmpfs $tmpfs"
+if ! $cksum_same; then
+    echo "note: this cksum has no CRC-32 of the zlib kind; it computes the POSIX CRC (another polynomial"
+    echo "      order and the length appended) and is timed as the peer all the same. Our CRC is checked"
+    echo "      against zlib's."
+fi
+
+# One start beforehand, so that no round pays for loading Wine itself.
+run "$exe" >/dev/null 2>&1 || true
+
+for size in "${sizes[@]}"; do
+    echo
+    echo "== $size MiB: making a file of random bytes"
+    head -c "$((size * 1048576))" /dev/urandom >"$work/input.bin"
+    crc_job "$size"
+    compare_job "$size"
+    split_job "$size"
+    join_job "$size"
+    rm -rf "${work:?}"/*
+done
+
+echo
+echo "Times in seconds, best and median of $rounds rounds; ratio = ours / peer (below 1: ours is faster)."
+echo "Peak MiB: the most our process grew during the job, in committed private memory and in address"
+echo "space in use (views and thread stacks included), over all rounds."
+printf '%-8s %10s  %-18s %-17s   %-17s   %-13s   %s\n' job size peer "peer seconds" "our seconds" \
+    "ours / peer" "our peak MiB"
+printf '%-8s %10s  %-18s %8s %8s   %8s %8s   %6s %6s   %7s %7s\n' "" "" "" best median best median best \
+    median private address
+print_rows "${rows[@]}"
+echo
+echo "Wine start-up and exit around each of our runs (not in the times above), seconds:"
+printf '%-8s %10s   %8s %8s\n' job size best median
+print_rows "${starts[@]}"
+if [ "$mismatches" -ne 0 ]; then
+    echo
+    echo "$mismatches of our results differed from the peer's; see RESULT DIFFERS above."
+    exit 1
+fi
