@@ -20,7 +20,7 @@ CrcRun ChecksumFile(HWND crc, HANDLE file, uint64_t size, uint32_t* reg)
     if (CancelButtonPressed(cancel)) {
         return CrcRun::Cancelled;
     }
-    const PageBuffer buffer = PageBuffer::Allocate(kCrcReadSize);
+    const PageBuffer buffer = AllocatePageBuffer(kCrcReadSize);
     if (!buffer) {
         ShowError(crc, kLowResourceText);
         return CrcRun::Failed;
@@ -54,7 +54,7 @@ FileHandle OpenNamedFile(HWND crc)
         ShowError(crc, kNoFileNameText);
         return FileHandle();
     }
-    const NameBlock name = NameBlock::FromField(crc, IDC_FILE_FIRST);
+    const NameBlock name = ReadNameField(crc, IDC_FILE_FIRST);
     if (!name) {
         ShowError(crc, kLowResourceText);
         return FileHandle();

@@ -56,7 +56,7 @@ void CompareFiles(HWND comparer, HANDLE fileOne, HANDLE fileTwo)
 {
     // Both blocks in one page-aligned allocation; a block just past a page boundary makes
     // reads out of the page cache several times slower.
-    const PageBuffer blocks = PageBuffer::Allocate(2 * kCompareBlockSize);
+    const PageBuffer blocks = AllocatePageBuffer(2 * kCompareBlockSize);
     if (!blocks) {
         ShowError(comparer, kLowResourceText);
         return;
@@ -101,7 +101,7 @@ void RunCompare(HWND comparer)
     FileHandle fileOne;
     FileHandle fileTwo;
     {
-        const NameBlock name = NameBlock::Allocate(static_cast<size_t>(size));
+        const NameBlock name = AllocateNameBlock(static_cast<size_t>(size));
         if (!name) {
             ShowError(comparer, kLowResourceText);
             return;

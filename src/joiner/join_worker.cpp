@@ -46,7 +46,7 @@ bool LaterPartExists(const JoinJob& job, int64_t number)
         --folderEnd;
     }
     const size_t baseFileLength = job.baseLength - folderEnd;
-    const NameBlock pattern = NameBlock::Allocate(job.baseLength + sizeof ".*");
+    const NameBlock pattern = AllocateNameBlock(job.baseLength + sizeof ".*");
     if (!pattern) {
         return true;  // unknown: the caller refuses to end the series on a guess
     }
@@ -88,8 +88,8 @@ bool ReadJoinInputs(HWND joiner, JoinJob* job)
     }
     // Without an output name the file is rebuilt under the parts' base name.
     const int outputField = FieldTextLength(joiner, IDC_FILE_SECOND) == 0 ? IDC_FILE_FIRST : IDC_FILE_SECOND;
-    job->partName = NameBlock::FromField(joiner, IDC_FILE_FIRST, kPartSuffixRoom - 1);
-    job->outputName = NameBlock::FromField(joiner, outputField);
+    job->partName = ReadNameField(joiner, IDC_FILE_FIRST, kPartSuffixRoom - 1);
+    job->outputName = ReadNameField(joiner, outputField);
     if (!job->partName || !job->outputName) {
         ShowError(joiner, kLowResourceText);
         return false;
@@ -266,7 +266,7 @@ void RunJoin(HWND joiner)
     }
     // Everything the join needs is had before the output exists, so a join that cannot
     // start leaves nothing behind.
-    job.buffer = PageBuffer::Allocate(kJoinWriteSize);
+    job.buffer = AllocatePageBuffer(kJoinWriteSize);
     if (!job.buffer) {
         ShowError(joiner, kLowResourceText);
         return;

@@ -56,8 +56,8 @@ bool ReadSplitInputs(HWND splitter, SplitJob* job)
     }
     // Without an output name the parts lie beside the input, named after it.
     const int baseField = FieldTextLength(splitter, IDC_FILE_SECOND) == 0 ? IDC_FILE_FIRST : IDC_FILE_SECOND;
-    const NameBlock inputName = NameBlock::FromField(splitter, IDC_FILE_FIRST);
-    job->partName = NameBlock::FromField(splitter, baseField, PartSuffixRoom(job->style) - 1);
+    const NameBlock inputName = ReadNameField(splitter, IDC_FILE_FIRST);
+    job->partName = ReadNameField(splitter, baseField, PartSuffixRoom(job->style) - 1);
     if (!inputName || !job->partName) {
         ShowError(splitter, kLowResourceText);
         return false;
@@ -121,7 +121,7 @@ bool FillPart(const SplitJob& job, void* buffer, DWORD bufferSize, HANDLE part, 
 void WriteParts(const SplitJob& job)
 {
     const auto bufferSize = static_cast<DWORD>(std::min<int64_t>(job.partSize, kCopyBufferSize));
-    const PageBuffer buffer = PageBuffer::Allocate(bufferSize);
+    const PageBuffer buffer = AllocatePageBuffer(bufferSize);
     if (!buffer) {
         ShowError(job.window, kLowResourceText);
         return;

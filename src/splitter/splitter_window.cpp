@@ -208,7 +208,7 @@ void FormatSizeText(HWND dialog, const int64_t& count, int controlId)
 
 void ExamineInputFile(HWND splitter, HWND inputField)
 {
-    const NameBlock name = NameBlock::FromControl(inputField);
+    const NameBlock name = ReadNameControl(inputField);
     if (!name) {
         return;
     }

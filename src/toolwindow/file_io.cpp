@@ -2,50 +2,43 @@
 
 #include "toolwindow/seams.h"
 
-NameBlock NameBlock::Allocate(size_t size)
+void FreeNameBlock(char* text)
 {
-    NameBlock block;
-    block.text_ = static_cast<char*>(gAllocateNameBlock(size));
-    if (block.text_) {
-        block.text_[0] = '\0';
+    GlobalFree(text);
+}
+
+void FreePageBuffer(unsigned char* data)
+{
+    VirtualFree(data, 0, MEM_RELEASE);
+}
+
+NameBlock AllocateNameBlock(size_t size)
+{
+    NameBlock block(static_cast<char*>(gAllocateNameBlock(size)));
+    if (block) {
+        block.get()[0] = '\0';
     }
     return block;
 }
 
-NameBlock NameBlock::FromField(HWND window, int id, size_t extraRoom)
+NameBlock ReadNameField(HWND window, int id, size_t extraRoom)
 {
-    return FromControl(GetDlgItem(window, id), extraRoom);
+    return ReadNameControl(GetDlgItem(window, id), extraRoom);
 }
 
-NameBlock NameBlock::FromControl(HWND control, size_t extraRoom)
+NameBlock ReadNameControl(HWND control, size_t extraRoom)
 {
     const int length = GetWindowTextLengthA(control);
-    NameBlock block = Allocate(static_cast<size_t>(length) + 1 + extraRoom);
+    NameBlock block = AllocateNameBlock(static_cast<size_t>(length) + 1 + extraRoom);
     if (block) {
-        GetWindowTextA(control, block.text_, length + 1);
+        GetWindowTextA(control, block.get(), length + 1);
     }
     return block;
 }
 
-void NameBlock::Free()
+PageBuffer AllocatePageBuffer(size_t size)
 {
-    if (text_) {
-        GlobalFree(std::exchange(text_, nullptr));
-    }
-}
-
-PageBuffer PageBuffer::Allocate(size_t size)
-{
-    PageBuffer buffer;
-    buffer.data_ = static_cast<unsigned char*>(gAllocateCopyBuffer(size));
-    return buffer;
-}
-
-void PageBuffer::Release()
-{
-    if (data_) {
-        VirtualFree(std::exchange(data_, nullptr), 0, MEM_RELEASE);
-    }
+    return PageBuffer(static_cast<unsigned char*>(gAllocateCopyBuffer(size)));
 }
 
 int FieldTextLength(HWND window, int id)

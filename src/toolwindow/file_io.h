@@ -46,66 +46,55 @@ private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
-// A file name in fixed memory of its own, sized to the name plus any room a caller asks for
-// (a part number built after a base name); freed when its owner ends.
-class NameBlock {
+// Memory released by `Release` when its owner ends.
+template <typename T, void (*Release)(T*)>
+class OwnedMemory {
 public:
-    NameBlock() = default;
-    NameBlock(NameBlock&& other) noexcept : text_(std::exchange(other.text_, nullptr)) {}
-    NameBlock& operator=(NameBlock&& other) noexcept
+    OwnedMemory() = default;
+    explicit OwnedMemory(T* data) : data_(data) {}
+    OwnedMemory(OwnedMemory&& other) noexcept : data_(std::exchange(other.data_, nullptr)) {}
+    OwnedMemory& operator=(OwnedMemory&& other) noexcept
     {
         if (this != &other) {
             Free();
-            text_ = std::exchange(other.text_, nullptr);
-        }
-        return *this;
-    }
-    NameBlock(const NameBlock&) = delete;
-    NameBlock& operator=(const NameBlock&) = delete;
-    ~NameBlock() { Free(); }
-
-    // A block of `size` bytes holding the empty name; none when there is no memory for it.
-    static NameBlock Allocate(size_t size);
-    // The whole text of a control, in a block of its length, the terminator and `extraRoom`
-    // bytes more; none when there is no memory for it.
-    static NameBlock FromField(HWND window, int id, size_t extraRoom = 0);
-    static NameBlock FromControl(HWND control, size_t extraRoom = 0);
-
-    explicit operator bool() const { return text_ != nullptr; }
-    char* get() const { return text_; }
-
-private:
-    void Free();
-    char* text_ = nullptr;
-};
-
-// Page-aligned memory for a worker's reads and writes, released when its owner ends.
-class PageBuffer {
-public:
-    PageBuffer() = default;
-    PageBuffer(PageBuffer&& other) noexcept : data_(std::exchange(other.data_, nullptr)) {}
-    PageBuffer& operator=(PageBuffer&& other) noexcept
-    {
-        if (this != &other) {
-            Release();
             data_ = std::exchange(other.data_, nullptr);
         }
         return *this;
     }
-    PageBuffer(const PageBuffer&) = delete;
-    PageBuffer& operator=(const PageBuffer&) = delete;
-    ~PageBuffer() { Release(); }
-
-    // None when the memory cannot be had.
-    static PageBuffer Allocate(size_t size);
+    OwnedMemory(const OwnedMemory&) = delete;
+    OwnedMemory& operator=(const OwnedMemory&) = delete;
+    ~OwnedMemory() { Free(); }
 
     explicit operator bool() const { return data_ != nullptr; }
-    unsigned char* get() const { return data_; }
+    T* get() const { return data_; }
 
 private:
-    void Release();
-    unsigned char* data_ = nullptr;
+    void Free()
+    {
+        if (data_) {
+            Release(std::exchange(data_, nullptr));
+        }
+    }
+    T* data_ = nullptr;
 };
+
+void FreeNameBlock(char* text);
+void FreePageBuffer(unsigned char* data);
+
+// A file name in fixed memory of its own, sized to the name plus any room a caller asks for
+// (a part number built after a base name).
+using NameBlock = OwnedMemory<char, FreeNameBlock>;
+// Page-aligned memory for a worker's reads and writes.
+using PageBuffer = OwnedMemory<unsigned char, FreePageBuffer>;
+
+// A block of `size` bytes holding the empty name; none when there is no memory for it.
+NameBlock AllocateNameBlock(size_t size);
+// The whole text of a control, in a block of its length, the terminator and `extraRoom`
+// bytes more; none when there is no memory for it.
+NameBlock ReadNameField(HWND window, int id, size_t extraRoom = 0);
+NameBlock ReadNameControl(HWND control, size_t extraRoom = 0);
+// None when the memory cannot be had.
+PageBuffer AllocatePageBuffer(size_t size);
 
 // The length of a control's text.
 int FieldTextLength(HWND window, int id);
