@@ -1,8 +1,15 @@
 #!/usr/bin/env python3
 """Draws the program's icon, a sheet of paper cut in two, and writes it as a Windows
-icon file holding 16, 32 and 48 pixel images (32-bit colour with alpha)."""
+icon file: images of 16, 20, 24, 32, 40, 48 and 64 pixels (32-bit colour with alpha), so
+that the small and big icon at 100, 125, 150 and 200 percent scaling need no stretching,
+and one of 256 pixels, stored as PNG as the shell expects that size, for large views."""
 import struct
 import sys
+import zlib
+
+SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+# Images this large are stored as PNG; an uncompressed one would add 260 KiB to the program.
+PNG_FROM = 256
 
 SUPERSAMPLE = 4
 OUTLINE = (20, 50, 120)
@@ -44,7 +51,8 @@ def shape(u, v):
     return PAPER
 
 
-def image(size):
+def render(size):
+    """Rows of (red, green, blue, alpha) pixels, top row first."""
     rows = []
     for y in range(size):
         row = []
@@ -60,11 +68,17 @@ def image(size):
                         acc[3] += 1
             n = SUPERSAMPLE * SUPERSAMPLE
             if acc[3]:
-                row.append((acc[2] // acc[3], acc[1] // acc[3], acc[0] // acc[3], 255 * acc[3] // n))
+                row.append((acc[0] // acc[3], acc[1] // acc[3], acc[2] // acc[3], 255 * acc[3] // n))
             else:
                 row.append((0, 0, 0, 0))
         rows.append(row)
-    pixels = b"".join(bytes(p) for row in reversed(rows) for p in row)
+    return rows
+
+
+def bitmap_image(rows):
+    """A DIB as icon files hold it: the colour rows bottom up in BGRA, then the AND mask."""
+    size = len(rows)
+    pixels = b"".join(bytes((p[2], p[1], p[0], p[3])) for row in reversed(rows) for p in row)
     mask_stride = ((size + 31) // 32) * 4
     mask = bytearray()
     for row in reversed(rows):
@@ -77,13 +91,31 @@ def image(size):
     return header + pixels + bytes(mask)
 
 
+def png_image(rows):
+    """The same pixels as a PNG file (RGBA, 8 bits a channel), with no time or other chunk
+    that would make two runs differ."""
+    size = len(rows)
+    raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in rows)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def image(size):
+    rows = render(size)
+    return png_image(rows) if size >= PNG_FROM else bitmap_image(rows)
+
+
 def main(path):
-    sizes = (16, 32, 48)
-    images = [image(s) for s in sizes]
-    out = struct.pack("<HHH", 0, 1, len(sizes))
-    offset = 6 + 16 * len(sizes)
-    for s, data in zip(sizes, images):
-        out += struct.pack("<BBBBHHII", s, s, 0, 0, 1, 32, len(data), offset)
+    images = [image(s) for s in SIZES]
+    out = struct.pack("<HHH", 0, 1, len(SIZES))
+    offset = 6 + 16 * len(SIZES)
+    for s, data in zip(SIZES, images):
+        # The directory's width and height bytes hold 0 for 256.
+        out += struct.pack("<BBBBHHII", s % 256, s % 256, 0, 0, 1, 32, len(data), offset)
         offset += len(data)
     with open(path, "wb") as f:
         f.write(out + b"".join(images))

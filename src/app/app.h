@@ -18,7 +18,8 @@ constexpr UINT kExitCode = 1;
 // and common controls.
 void InitApplication(HINSTANCE instance);
 
-// Gives a window the program's icon as its big icon.
+// Gives a window the program's icon as its big and small icon, each of the size its
+// resolution asks for.
 void SetProgramIcon(HWND window);
 
 // Creates the launcher hidden, as a top-level window whose parent is the desktop.

@@ -19,8 +19,7 @@ void InitApplication(HINSTANCE instance)
 
 void SetProgramIcon(HWND window)
 {
-    HICON icon = LoadIconA(gAppInstance, MAKEINTRESOURCEA(IDI_PELKARON));
-    SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SetWindowIcons(window, IDI_PELKARON);
 }
 
 HWND CreateLauncher()

@@ -25,7 +25,7 @@ void PaintCaption(HWND control)
     const int saved = SaveDC(dc);
     HFONT font = nullptr;
     LOGFONTA logFont;
-    if (MakeCaptionFont(dc, &logFont)) {
+    if (MakeCaptionFont(dc, WindowDpi(control), &logFont)) {
         font = CreateFontIndirectA(&logFont);
         SelectObject(dc, font);
         RECT rect;
@@ -39,6 +39,25 @@ void PaintCaption(HWND control)
         DeleteObject(font);
     }
     EndPaint(control, &paint);
+}
+
+// The template's icon control shows the icon at the system's size; it gets the image of the
+// size that the box's resolution asks for. Gives the icon it had before.
+HICON ShowAboutIcon(HWND about)
+{
+    HICON icon = LoadIconOfSize(gAppInstance, IDI_PELKARON, IconSizeForDpi(SM_CXICON, WindowDpi(about)));
+    if (!icon) {
+        return nullptr;
+    }
+    return reinterpret_cast<HICON>(
+        SendDlgItemMessageA(about, kAboutIconId, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0));
+}
+
+void DestroyIconHandle(HICON icon)
+{
+    if (icon) {
+        DestroyIcon(icon);
+    }
 }
 
 void OpenShellLink(const char* link)
@@ -88,21 +107,63 @@ const char* BoldCaptionText(int controlId)
     }
 }
 
-bool MakeCaptionFont(HDC dc, LOGFONTA* font)
+bool MakeCaptionFont(HDC dc, int dpi, LOGFONTA* font)
 {
     HGDIOBJ current = GetCurrentObject(dc, OBJ_FONT);
     if (!current || !GetObjectA(current, sizeof *font, font)) {
         return false;
     }
-    font->lfHeight = -MulDiv(kCaptionPoints, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    // The device's own LOGPIXELSY is the system's resolution for every monitor; the
+    // window's may differ.
+    font->lfHeight = -MulDiv(kCaptionPoints, dpi, kPointsPerInch);
     font->lfWeight = FW_HEAVY;
     return true;
 }
 
+void FitCaptionHeight(HWND caption)
+{
+    HDC dc = GetDC(caption);
+    if (!dc) {
+        return;
+    }
+    int cellHeight = 0;
+    LOGFONTA logFont;
+    if (MakeCaptionFont(dc, WindowDpi(caption), &logFont)) {
+        HFONT font = CreateFontIndirectA(&logFont);
+        HGDIOBJ previous = SelectObject(dc, font);
+        TEXTMETRICA metrics;
+        if (GetTextMetricsA(dc, &metrics)) {
+            cellHeight = metrics.tmHeight;
+        }
+        SelectObject(dc, previous);
+        DeleteObject(font);
+    }
+    ReleaseDC(caption, dc);
+
+    RECT rect;
+    GetWindowRect(caption, &rect);
+    MapWindowPoints(nullptr, GetParent(caption), reinterpret_cast<POINT*>(&rect), 2);
+    const int height = rect.bottom - rect.top;
+    if (cellHeight <= height) {
+        return;
+    }
+    // The captions' lines then overlap; they draw without erasing, so neither hides the other.
+    SetWindowPos(caption, nullptr, rect.left, rect.top - (cellHeight - height) / 2, rect.right - rect.left,
+                 cellHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK BoldTextProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_PAINT) {
+    switch (message) {
+    case WM_CREATE:
+    case kDpiChangedAfterParentMessage:
+        FitCaptionHeight(control);
+        break;
+    case WM_PAINT:
         PaintCaption(control);
+        break;
+    default:
+        break;
     }
     return DefWindowProcA(control, message, wParam, lParam);
 }
@@ -120,7 +181,17 @@ INT_PTR CALLBACK AboutDlgProc(HWND about, UINT message, WPARAM wParam, LPARAM lP
     case WM_INITDIALOG:
         SetDlgItemTextA(about, IDC_ABOUT_WEB, kWebAddress);
         SetDlgItemTextA(about, IDC_ABOUT_MAIL, kMailLink);
+        // The template's own icon is the system's shared one, not to be destroyed.
+        ShowAboutIcon(about);
         return TRUE;
+    case kDpiChangedMessage:
+        DestroyIconHandle(ShowAboutIcon(about));
+        // The dialog manager scales the box and its controls.
+        return FALSE;
+    case WM_DESTROY:
+        DestroyIconHandle(
+            reinterpret_cast<HICON>(SendDlgItemMessageA(about, kAboutIconId, STM_GETICON, 0, 0)));
+        return FALSE;
     case WM_DRAWITEM:
         return ForwardDrawItem(wParam, lParam);
     case WM_COMMAND:

@@ -32,12 +32,38 @@ void FillWith(HDC dc, const RECT& rect, COLORREF colour)
     DeleteObject(brush);
 }
 
-void DrawFocusInset(HDC dc, const DRAWITEMSTRUCT& item)
+// A frame of lines as thick as the resolution asks: one pixel at 96 dpi, two at 144 and 192.
+void DrawFrame(HDC dc, const RECT& rect, HBRUSH brush, int dpi)
 {
-    if (item.itemState & ODS_FOCUS) {
-        RECT focus = item.rcItem;
-        InflateRect(&focus, -kFocusInset, -kFocusInset);
+    RECT ring = rect;
+    for (int drawn = 0; drawn < ScaleToDpi(kFrameWidth, dpi) && !IsRectEmpty(&ring); ++drawn) {
+        FrameRect(dc, &ring, brush);
+        InflateRect(&ring, -1, -1);
+    }
+}
+
+void DrawFocusInset(HDC dc, const DRAWITEMSTRUCT& item, int dpi)
+{
+    if (!(item.itemState & ODS_FOCUS)) {
+        return;
+    }
+    RECT focus = item.rcItem;
+    const int inset = ScaleToDpi(kFocusInset, dpi);
+    InflateRect(&focus, -inset, -inset);
+    // DrawFocusRect draws lines as thick as the system's focus border, for the system's
+    // resolution; rings inside each other make them as thick as this window's asks.
+    UINT across = 1;
+    UINT down = 1;
+    if (!SystemParametersInfoA(SPI_GETFOCUSBORDERWIDTH, 0, &across, 0) || across == 0) {
+        across = 1;
+    }
+    if (!SystemParametersInfoA(SPI_GETFOCUSBORDERHEIGHT, 0, &down, 0) || down == 0) {
+        down = 1;
+    }
+    const int width = ScaleToDpi(kFocusLineWidth, dpi);
+    for (int drawn = 0; drawn < width && !IsRectEmpty(&focus); drawn += static_cast<int>(across)) {
         DrawFocusRect(dc, &focus);
+        InflateRect(&focus, -static_cast<int>(across), -static_cast<int>(down));
     }
 }
 
@@ -51,45 +77,6 @@ void DrawCaption(HDC dc, const DRAWITEMSTRUCT& item, int bufferSize, HFONT bold)
     }
     RECT rect = item.rcItem;
     DrawTextA(dc, text, -1, &rect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
-}
-
-void PaintHoverButton(const DRAWITEMSTRUCT& item)
-{
-    HDC dc = item.hDC;
-    const int saved = SaveDC(dc);
-    const bool hot = item.hwndItem == gHotControl;
-    const bool pressed = IsPressed(item);
-    HFONT bold = hot ? CreateBoldFont(dc) : nullptr;
-    COLORREF fill = pressed ? kPressedFill : (hot ? kHotFill : GetSysColor(COLOR_BTNFACE));
-    FillWith(dc, item.rcItem, fill);
-    HBRUSH frame = CreateSolidBrush(hot ? kHotFrame : GetSysColor(COLOR_BTNHIGHLIGHT));
-    FrameRect(dc, &item.rcItem, frame);
-    DrawFocusInset(dc, item);
-    DrawCaption(dc, item, kHoverTextBuffer, bold);
-    RestoreDC(dc, saved);
-    if (bold) {
-        DeleteObject(bold);
-    }
-    DeleteObject(frame);
-}
-
-void PaintLinkButton(const DRAWITEMSTRUCT& item)
-{
-    HDC dc = item.hDC;
-    const int saved = SaveDC(dc);
-    HFONT bold = item.hwndItem == gHotControl ? CreateBoldFont(dc) : nullptr;
-    FillWith(dc, item.rcItem, GetSysColor(COLOR_BTNFACE));
-    SetBkMode(dc, TRANSPARENT);
-    if (bold) {
-        SelectObject(dc, bold);
-    }
-    DrawFocusInset(dc, item);
-    SetTextColor(dc, kLinkTextColour);
-    DrawCaption(dc, item, kLinkTextBuffer, nullptr);
-    RestoreDC(dc, saved);
-    if (bold) {
-        DeleteObject(bold);
-    }
 }
 
 void RequestLeave(HWND control, DWORD flags)
@@ -124,6 +111,45 @@ LRESULT OnHotMouseMove(HWND control, WPARAM wParam, LPARAM lParam)
 }
 
 }  // namespace
+
+void PaintHoverButton(const DRAWITEMSTRUCT& item, int dpi)
+{
+    HDC dc = item.hDC;
+    const int saved = SaveDC(dc);
+    const bool hot = item.hwndItem == gHotControl;
+    const bool pressed = IsPressed(item);
+    HFONT bold = hot ? CreateBoldFont(dc) : nullptr;
+    COLORREF fill = pressed ? kPressedFill : (hot ? kHotFill : GetSysColor(COLOR_BTNFACE));
+    FillWith(dc, item.rcItem, fill);
+    HBRUSH frame = CreateSolidBrush(hot ? kHotFrame : GetSysColor(COLOR_BTNHIGHLIGHT));
+    DrawFrame(dc, item.rcItem, frame, dpi);
+    DrawFocusInset(dc, item, dpi);
+    DrawCaption(dc, item, kHoverTextBuffer, bold);
+    RestoreDC(dc, saved);
+    if (bold) {
+        DeleteObject(bold);
+    }
+    DeleteObject(frame);
+}
+
+void PaintLinkButton(const DRAWITEMSTRUCT& item, int dpi)
+{
+    HDC dc = item.hDC;
+    const int saved = SaveDC(dc);
+    HFONT bold = item.hwndItem == gHotControl ? CreateBoldFont(dc) : nullptr;
+    FillWith(dc, item.rcItem, GetSysColor(COLOR_BTNFACE));
+    SetBkMode(dc, TRANSPARENT);
+    if (bold) {
+        SelectObject(dc, bold);
+    }
+    DrawFocusInset(dc, item, dpi);
+    SetTextColor(dc, kLinkTextColour);
+    DrawCaption(dc, item, kLinkTextBuffer, nullptr);
+    RestoreDC(dc, saved);
+    if (bold) {
+        DeleteObject(bold);
+    }
+}
 
 void InitHoverTracking()
 {
@@ -202,7 +228,7 @@ LRESULT CALLBACK HotTrackProc(HWND control, UINT message, WPARAM wParam, LPARAM 
 LRESULT CALLBACK HoverButtonProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == UM_DRAWITEM) {
-        PaintHoverButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        PaintHoverButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), WindowDpi(control));
     }
     return HotTrackProc(control, message, wParam, lParam);
 }
@@ -211,7 +237,7 @@ LRESULT CALLBACK LinkButtonProc(HWND control, UINT message, WPARAM wParam, LPARA
 {
     switch (message) {
     case UM_DRAWITEM:
-        PaintLinkButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        PaintLinkButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), WindowDpi(control));
         break;
     case WM_SETCURSOR: {
         HCURSOR hand = LoadCursorA(nullptr, IDC_HAND);

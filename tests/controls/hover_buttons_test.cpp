@@ -75,6 +75,48 @@ private:
     uint32_t* bits_ = nullptr;
 };
 
+// The buttons' lines at each resolution, in pixels: the frame's width, the focus
+// rectangle's distance from the edge and the width of its dotted lines (1, 2 and 1 at 96 dpi,
+// scaled to the nearest pixel).
+struct Lines {
+    int dpi;
+    int frame;
+    int focusInset;
+    int focusLine;
+};
+constexpr Lines kLinesAt[] = {
+    {96, 1, 2, 1}, {120, 1, 3, 1}, {144, 2, 3, 2}, {168, 2, 4, 2}, {192, 2, 4, 2},
+};
+
+Lines LinesAt(int dpi)
+{
+    for (const Lines& lines : kLinesAt) {
+        if (lines.dpi == dpi) {
+            return lines;
+        }
+    }
+    ADD_FAILURE() << "no expectations for " << dpi << " dpi";
+    return kLinesAt[0];
+}
+
+// Pixels of one row, or one column, between the given ends, that differ in the two canvases.
+int ChangedInRow(const Canvas& a, const Canvas& b, int y, int from, int to)
+{
+    int changed = 0;
+    for (int x = from; x < to; ++x) {
+        changed += a.Pixel(x, y) != b.Pixel(x, y);
+    }
+    return changed;
+}
+int ChangedInColumn(const Canvas& a, const Canvas& b, int x, int from, int to)
+{
+    int changed = 0;
+    for (int y = from; y < to; ++y) {
+        changed += a.Pixel(x, y) != b.Pixel(x, y);
+    }
+    return changed;
+}
+
 class Buttons : public ::testing::Test {
 protected:
     void SetUp() override
@@ -116,6 +158,29 @@ protected:
         return SendMessageA(control, UM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
     }
 
+    // Paints as the class procedure does, at a resolution of the test's choosing.
+    static void PaintAt(HWND control, const Canvas& canvas, UINT action, UINT state, int dpi)
+    {
+        DRAWITEMSTRUCT item = {};
+        item.CtlType = ODT_BUTTON;
+        item.CtlID = GetDlgCtrlID(control);
+        item.itemAction = action;
+        item.itemState = state;
+        item.hwndItem = control;
+        item.hDC = canvas.dc();
+        item.rcItem = {0, 0, kWidth, kHeight};
+        char cls[32] = {};
+        GetClassNameA(control, cls, sizeof cls);
+        if (lstrcmpA(cls, kLinkButtonClass) == 0) {
+            PaintLinkButton(item, dpi);
+        } else {
+            PaintHoverButton(item, dpi);
+        }
+    }
+
+    // The lines at the resolution of the test's windows.
+    Lines WindowLines() const { return LinesAt(WindowDpi(parent_)); }
+
     static POINT CentreOf(HWND control)
     {
         RECT rect;
@@ -153,6 +218,7 @@ TEST_F(Buttons, HoverButtonFillAndFrameByState)
         {"held down, full redraw", true, ODA_DRAWENTIRE, ODS_SELECTED, kHotFill, kHotFrame},
         {"select action, released", true, ODA_SELECT, 0, kHotFill, kHotFrame},
     };
+    const Lines lines = WindowLines();
     for (const auto& row : rows) {
         Canvas canvas;
         gHotControl = row.hot ? hover_ : nullptr;
@@ -161,12 +227,16 @@ TEST_F(Buttons, HoverButtonFillAndFrameByState)
         EXPECT_EQ(canvas.Pixel(0, 0), row.frame) << row.what;
         EXPECT_EQ(canvas.Pixel(kWidth - 1, kHeight - 1), row.frame) << row.what;
         EXPECT_EQ(canvas.Pixel(kWidth / 2, 0), row.frame) << row.what;
-        EXPECT_EQ(canvas.Pixel(1, 1), row.fill) << row.what << ": frame is one pixel";
+        EXPECT_EQ(canvas.Pixel(lines.frame - 1, lines.frame - 1), row.frame) << row.what;
+        EXPECT_EQ(canvas.Pixel(lines.frame, lines.frame), row.fill)
+            << row.what << ": frame is " << lines.frame << " pixels";
     }
 }
 
-TEST_F(Buttons, FocusRectangleTwoPixelsIn)
+TEST_F(Buttons, FocusRectangleInsideTheFrame)
 {
+    const Lines lines = WindowLines();
+    const int inset = lines.focusInset;
     for (bool hot : {false, true}) {
         gHotControl = hot ? hover_ : nullptr;
         Canvas plain;
@@ -174,16 +244,62 @@ TEST_F(Buttons, FocusRectangleTwoPixelsIn)
         Canvas focused;
         Paint(hover_, focused, ODA_FOCUS, ODS_FOCUS);
         const COLORREF fill = plain.Pixel(5, kHeight / 2);
-        int changedOnInset = 0;
-        for (int x = 2; x < kWidth - 2; ++x) {
-            changedOnInset += focused.Pixel(x, 2) != fill;
-            EXPECT_EQ(focused.Pixel(x, 1), plain.Pixel(x, 1)) << "row 1 at " << x;
+        EXPECT_GT(ChangedInRow(focused, plain, inset, inset, kWidth - inset), kWidth / 4)
+            << (hot ? "hot" : "not hot");
+        EXPECT_EQ(ChangedInRow(focused, plain, inset - 1, 0, kWidth), 0) << "the row outside it";
+        for (int x = inset + lines.focusLine; x < 20; ++x) {
+            EXPECT_EQ(focused.Pixel(x, inset + lines.focusLine), fill)
+                << "inside the focus rectangle at " << x;
+            EXPECT_EQ(plain.Pixel(x, inset), fill) << "no focus, no rectangle, at " << x;
         }
-        EXPECT_GT(changedOnInset, kWidth / 4) << (hot ? "hot" : "not hot");
-        for (int x = 3; x < 20; ++x) {
-            EXPECT_EQ(focused.Pixel(x, 3), fill) << "inside the focus rectangle at " << x;
-            EXPECT_EQ(plain.Pixel(x, 2), fill) << "no focus, no rectangle, at " << x;
+    }
+}
+
+TEST_F(Buttons, FrameAndFocusRectangleFollowTheResolution)
+{
+    for (const Lines& lines : kLinesAt) {
+        SCOPED_TRACE(testing::Message() << lines.dpi << " dpi");
+        const int inset = lines.focusInset;
+        const int inside = inset + lines.focusLine;
+        gHotControl = hover_;
+        Canvas plain;
+        PaintAt(hover_, plain, ODA_DRAWENTIRE, 0, lines.dpi);
+        Canvas focused;
+        PaintAt(hover_, focused, ODA_DRAWENTIRE, ODS_FOCUS, lines.dpi);
+        for (int i = 0; i < lines.frame; ++i) {
+            EXPECT_EQ(plain.Pixel(kWidth / 2, i), kHotFrame) << "top row " << i;
+            EXPECT_EQ(plain.Pixel(kWidth / 2, kHeight - 1 - i), kHotFrame) << "bottom row " << i;
+            EXPECT_EQ(plain.Pixel(i, kHeight / 2), kHotFrame) << "left column " << i;
+            EXPECT_EQ(plain.Pixel(kWidth - 1 - i, kHeight / 2), kHotFrame) << "right column " << i;
         }
+        for (int i = lines.frame; i < inset; ++i) {
+            EXPECT_EQ(focused.Pixel(kWidth / 2, i), kHotFill) << "between frame and focus, row " << i;
+        }
+        // Each line of the dotted rectangle changes every other pixel.
+        for (int i = inset; i < inside; ++i) {
+            EXPECT_GE(ChangedInRow(focused, plain, i, inside, kWidth - inside), (kWidth - 2 * inside) / 2 - 1)
+                << "top row " << i;
+            EXPECT_GE(ChangedInRow(focused, plain, kHeight - 1 - i, inside, kWidth - inside),
+                      (kWidth - 2 * inside) / 2 - 1)
+                << "bottom row " << i;
+            EXPECT_GE(ChangedInColumn(focused, plain, i, inside, kHeight - inside),
+                      (kHeight - 2 * inside) / 2 - 1)
+                << "left column " << i;
+        }
+        EXPECT_EQ(ChangedInRow(focused, plain, inside, inside, kWidth - inside), 0) << "the row inside it";
+        EXPECT_EQ(ChangedInRow(focused, plain, inset - 1, 0, kWidth), 0) << "the row outside it";
+
+        // A link has no frame, and the same focus rectangle.
+        gHotControl = nullptr;
+        Canvas link;
+        PaintAt(link_, link, ODA_DRAWENTIRE, 0, lines.dpi);
+        Canvas linkFocused;
+        PaintAt(link_, linkFocused, ODA_DRAWENTIRE, ODS_FOCUS, lines.dpi);
+        EXPECT_EQ(link.Pixel(0, 0), GetSysColor(COLOR_BTNFACE));
+        EXPECT_GE(ChangedInRow(linkFocused, link, inset, inside, kWidth - inside),
+                  (kWidth - 2 * inside) / 2 - 1);
+        EXPECT_EQ(ChangedInRow(linkFocused, link, inside, inside, kWidth - inside), 0);
+        EXPECT_EQ(ChangedInRow(linkFocused, link, inset - 1, 0, kWidth), 0);
     }
 }
 
