@@ -4,10 +4,16 @@ function(pelkaron_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
 endfunction()
 
-# The program itself uses neither exceptions nor run-time type information.
+# The program itself uses neither exceptions nor run-time type information. Nothing unwinds
+# its frames either, so the Windows build leaves out their unwind tables (a twentieth of the
+# program).
 function(pelkaron_program_code target)
   pelkaron_warnings(${target})
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
+  if(WIN32)
+    target_compile_options(${target} PRIVATE
+      $<$<COMPILE_LANGUAGE:CXX>:-fno-asynchronous-unwind-tables -fno-unwind-tables>)
+  endif()
 endfunction()
 
 function(pelkaron_sanitize target)
