@@ -27,8 +27,11 @@ if(WIN32)
   # One static executable: it needs no DLL beyond the system's own.
   add_link_options(-static -static-libgcc -static-libstdc++)
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501 WINVER=0x0501 STRICT)
+endif()
 
-  # Win32 tests run under Wine in a private prefix inside the build tree.
+# Win32 tests run under Wine in a private prefix inside the build tree; on Windows itself
+# they run as they are.
+if(WIN32 AND NOT CMAKE_HOST_WIN32)
   set(PELKARON_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   # One program with no arguments, as test discovery wants it.
   configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake make g++ python3 clang-format
+    cmake make ninja-build g++ python3 clang-format
     clang libclang-rt-14-dev
     g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
     googletest

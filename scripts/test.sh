@@ -14,6 +14,7 @@ ctest --preset native --parallel "$jobs"
 scripts/fuzz.sh
 
 cmake --preset win32
+scripts/check-msys2-preset.sh
 cmake --build --preset win32 --parallel "$jobs"
 # Create the prefix before CTest lists the tests, so no listing waits for it.
 scripts/wine-prefix.sh "$PWD/build/win32/wineprefix" setup
