@@ -1,0 +1,246 @@
+// Split and join onto a disk that fills up on the first byte, at a part boundary and inside a
+// part: one box names the file that could not be written, what was written is the input's
+// first bytes, and nothing is deleted. The disk is a small file system of the tests' own,
+// which the test command mounts where it can (it needs root) and names in PELKARON_SMALL_DISK.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "joiner/joiner_fixture.h"
+#include "resources/resource.h"
+#include "splitter/split_plan.h"
+#include "splitter/splitter.h"
+#include "support/test_support.h"
+
+using namespace testsupport;
+using namespace jointest;
+
+namespace {
+
+constexpr int64_t kKiB = 1024;
+// Anything larger is not the test's own file system but the one it happens to lie on.
+constexpr uint64_t kLargestSmallDisk = 64ull << 20;
+
+std::string Describe(const std::vector<SeenBox>& boxes)
+{
+    std::string text;
+    for (const SeenBox& box : boxes) {
+        text += "[" + box.caption + ": " + box.text + "] ";
+    }
+    return text;
+}
+
+void ExpectOneWriteError(const std::vector<SeenBox>& boxes, const std::string& name)
+{
+    ASSERT_EQ(boxes.size(), 1u) << Describe(boxes);
+    EXPECT_EQ(boxes[0].caption, "Error Writing To File");
+    EXPECT_EQ(boxes[0].text, name);
+    EXPECT_TRUE(boxes[0].errorIcon);
+    EXPECT_TRUE(boxes[0].ownerDisabled);
+}
+
+int64_t FreeBytes(const std::string& folder)
+{
+    ULARGE_INTEGER available = {};
+    return GetDiskFreeSpaceExA(folder.c_str(), &available, nullptr, nullptr)
+               ? static_cast<int64_t>(available.QuadPart)
+               : -1;
+}
+
+// Whether `got` is the first bytes of `all`.
+::testing::AssertionResult IsPrefix(const std::vector<uint8_t>& got, const std::vector<uint8_t>& all)
+{
+    if (got.size() > all.size()) {
+        return ::testing::AssertionFailure()
+               << got.size() << " bytes, more than the " << all.size() << " given";
+    }
+    const auto differ = std::mismatch(got.begin(), got.end(), all.begin());
+    if (differ.first != got.end()) {
+        return ::testing::AssertionFailure() << "differs at offset " << (differ.first - got.begin());
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class DiskFull : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* named = std::getenv("PELKARON_SMALL_DISK");
+        if (named == nullptr || *named == '\0') {
+            GTEST_SKIP() << "PELKARON_SMALL_DISK names no small file system; the test command sets it";
+        }
+        std::string disk = named;
+        std::replace(disk.begin(), disk.end(), '/', '\\');
+        const std::vector<uint8_t> why = ReadBytes(disk + "\\not-mounted.txt");
+        if (!why.empty()) {
+            GTEST_SKIP() << "no small file system at " << disk << ": " << std::string(why.begin(), why.end());
+        }
+        ULARGE_INTEGER available = {};
+        ULARGE_INTEGER total = {};
+        if (!GetDiskFreeSpaceExA(disk.c_str(), &available, &total, nullptr) || total.QuadPart == 0 ||
+            total.QuadPart > kLargestSmallDisk) {
+            GTEST_SKIP() << disk << " is no small file system of its own (" << total.QuadPart << " bytes)";
+        }
+        disk_ = disk;
+        Clear();
+    }
+    void TearDown() override
+    {
+        if (!disk_.empty()) {
+            Clear();
+        }
+    }
+
+    std::string OnDisk(const std::string& name) const { return disk_ + "\\" + name; }
+
+    void Clear()
+    {
+        for (const std::string& name : FolderNames(disk_)) {
+            EXPECT_TRUE(DeleteFileA(OnDisk(name).c_str())) << name;
+        }
+    }
+
+    // Takes up the disk's room with a file of zero bytes until exactly `room` bytes are left.
+    ::testing::AssertionResult LeaveRoom(int64_t room)
+    {
+        const int64_t fill = FreeBytes(disk_) - room;
+        HANDLE filler =
+            CreateFileA(OnDisk("filler").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (fill < 0 || filler == INVALID_HANDLE_VALUE) {
+            return ::testing::AssertionFailure() << "no filler of " << fill << " bytes";
+        }
+        const std::vector<uint8_t> zeros(1 << 20);
+        for (int64_t done = 0; done < fill;) {
+            const auto piece = static_cast<DWORD>(std::min<int64_t>(fill - done, zeros.size()));
+            DWORD written = 0;
+            if (!WriteFile(filler, zeros.data(), piece, &written, nullptr) || written != piece) {
+                break;
+            }
+            done += piece;
+        }
+        CloseHandle(filler);
+        const auto left = FreeBytes(disk_);
+        if (left != room) {
+            return ::testing::AssertionFailure() << left << " bytes free, not " << room;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    TempDir dir_;
+    std::string disk_;
+};
+
+// How far the disk lets a run get: the room left, and the bytes of the output that must then
+// be on disk, at least and at most (a write that does not fit whole may still put part of
+// its bytes down).
+struct Fill {
+    const char* what;
+    int64_t room;
+    int64_t leastWritten;
+    int64_t mostWritten;
+};
+
+TEST_F(DiskFull, SplitNamesThePartThatDidNotFitAndKeepsWhatItWrote)
+{
+    // Four parts of 256 KiB, copied 64 KiB at a time.
+    constexpr int64_t kPart = 256 * kKiB;
+    const Fill fills[] = {
+        {"on the first byte", 0, 0, 0},
+        {"at a part boundary", 2 * kPart, 2 * kPart, 2 * kPart},
+        {"inside a part", 2 * kPart + 88 * kKiB, 2 * kPart + 64 * kKiB, 2 * kPart + 88 * kKiB},
+    };
+    const std::string input = dir_.File("in.bin");
+    const std::vector<uint8_t> bytes = PatternBytes(4 * kPart, 5);
+    ASSERT_TRUE(WriteBytes(input, bytes));
+    for (const Fill& fill : fills) {
+        SCOPED_TRACE(fill.what);
+        ASSERT_TRUE(LeaveRoom(fill.room));
+        HWND splitter = CreateSplitterWindow(nullptr);
+        ASSERT_NE(splitter, nullptr);
+        SetItemText(splitter, IDC_FILE_FIRST, input);
+        SetItemText(splitter, IDC_FILE_SECOND, OnDisk("p"));
+        SetItemText(splitter, IDC_SPLIT_SIZE, "256");
+        SelectComboItem(splitter, IDC_SPLIT_UNITS, SplitUnitKB);
+        SelectComboItem(splitter, IDC_SPLIT_EXTENSION, PartStyleThreeDigit);
+        std::vector<SeenBox> boxes;
+        ClickButton(splitter, IDC_TOOL_OK);
+        ASSERT_TRUE(AnswerBoxesUntil(
+            splitter, [&] { return !IsToolBusy(splitter) && WindowText(splitter) == kSplitterTitle; },
+            &boxes));
+        DestroyWindow(splitter);
+
+        // The part that did not fit is the last one there, and the box names it.
+        const int lastPart = static_cast<int>(fill.leastWritten / kPart) + 1;
+        ExpectOneWriteError(boxes, PartName(OnDisk("p"), Form::ThreeDigit, lastPart));
+        std::vector<std::string> names = {"filler"};
+        std::vector<uint8_t> written;
+        for (int number = 1; number <= lastPart; ++number) {
+            const std::string part = PartName(OnDisk("p"), Form::ThreeDigit, number);
+            names.push_back(part.substr(disk_.size() + 1));
+            const std::vector<uint8_t> partBytes = ReadBytes(part);
+            if (number < lastPart) {
+                EXPECT_EQ(static_cast<int64_t>(partBytes.size()), kPart) << "part " << number << " is whole";
+            }
+            Append(written, partBytes);
+        }
+        EXPECT_EQ(FolderNames(disk_), names);
+        EXPECT_TRUE(IsPrefix(written, bytes));
+        EXPECT_GE(static_cast<int64_t>(written.size()), fill.leastWritten);
+        EXPECT_LE(static_cast<int64_t>(written.size()), fill.mostWritten);
+        EXPECT_TRUE(ReadBytes(input) == bytes) << "the input is untouched";
+        Clear();
+    }
+}
+
+TEST_F(DiskFull, JoinNamesTheOutputKeepsWhatItWroteAndDeletesNoPart)
+{
+    // The join writes up to 256 KiB at a time, and at the end of every part.
+    const std::vector<size_t> sizes = {512 * kKiB, 192 * kKiB, 100000};
+    const Fill fills[] = {
+        {"on the first byte", 0, 0, 0},
+        {"at a part boundary", 512 * kKiB, 512 * kKiB, 512 * kKiB},
+        {"inside a part", 300 * kKiB, 256 * kKiB, 300 * kKiB},
+    };
+    HWND joiner = CreateJoinerWindow(nullptr);
+    ASSERT_NE(joiner, nullptr);
+    const std::string base = dir_.File("j.bin");
+    std::vector<uint8_t> joined;
+    std::vector<std::vector<uint8_t>> parts;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        parts.push_back(PatternBytes(sizes[i], static_cast<uint32_t>(i) + 11));
+        ASSERT_TRUE(WriteBytes(PartName(base, Form::ThreeDigit, static_cast<int>(i) + 1), parts.back()));
+        Append(joined, parts.back());
+    }
+    const std::string output = OnDisk("out.bin");
+    for (const Fill& fill : fills) {
+        SCOPED_TRACE(fill.what);
+        ASSERT_TRUE(LeaveRoom(fill.room));
+        SetItemText(joiner, IDC_FILE_FIRST, PartName(base, Form::ThreeDigit, 1));
+        SetItemText(joiner, IDC_FILE_SECOND, output);
+        CheckDlgButton(joiner, IDC_JOIN_DELETE_PARTS, BST_CHECKED);
+        std::vector<SeenBox> boxes;
+        ClickButton(joiner, IDC_TOOL_OK);
+        ASSERT_TRUE(AnswerBoxesUntil(
+            joiner, [&] { return !IsToolBusy(joiner) && WindowText(joiner) == kJoinerTitle; }, &boxes));
+
+        ExpectOneWriteError(boxes, output);
+        EXPECT_EQ(FolderNames(disk_), (std::vector<std::string>{"filler", "out.bin"}));
+        const std::vector<uint8_t> written = ReadBytes(output);
+        EXPECT_TRUE(IsPrefix(written, joined));
+        EXPECT_GE(static_cast<int64_t>(written.size()), fill.leastWritten);
+        EXPECT_LE(static_cast<int64_t>(written.size()), fill.mostWritten);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(ReadBytes(PartName(base, Form::ThreeDigit, static_cast<int>(i) + 1)) == parts[i])
+                << "part " << i + 1 << " is kept as it was";
+        }
+        Clear();
+    }
+    DestroyWindow(joiner);
+}
+
+}  // namespace
