@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "checksum/checksum.h"
+#include "checksum/crc32.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
-#include "support/file_fixtures.h"
 #include "support/read_fault.h"
 #include "support/test_support.h"
+#include "toolwindow/file_fields.h"
+#include "toolwindow/seams.h"
+#include "toolwindow/tool_window.h"
 
 using namespace testsupport;
 

@@ -3,8 +3,8 @@
 
 #include "checksum/checksum.h"
 #include "resources/resource.h"
-#include "support/file_fixtures.h"
 #include "support/test_support.h"
+#include "toolwindow/tool_window.h"
 
 using namespace testsupport;
 

@@ -7,8 +7,9 @@
 
 #include "comparer/comparer.h"
 #include "resources/resource.h"
-#include "support/file_fixtures.h"
 #include "support/test_support.h"
+#include "toolwindow/file_fields.h"
+#include "toolwindow/tool_window.h"
 
 namespace comparertest {
 

@@ -7,7 +7,6 @@
 
 #include "checksum/crc32.h"
 #include "e2e/program_driver.h"
-#include "support/file_fixtures.h"
 #include "support/test_support.h"
 
 using namespace programdriver;

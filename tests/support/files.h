@@ -1,0 +1,53 @@
+// Files of the test's own: a temporary folder, files of given bytes and sizes (sparse files of
+// several GiB included), what a folder holds, whether anyone still holds a file open, and a
+// reference CRC-32 of a file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A folder of the test's own, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "\\" + name; }
+
+private:
+    std::string path_;
+};
+
+bool FileExists(const std::string& path);
+// A file of the given size whose content is all zero bytes, made sparse where the file
+// system can, so that a large size takes no room.
+bool MakeZeroFile(const std::string& path, int64_t size);
+// The names in the folder, sorted; no "." or "..".
+std::vector<std::string> FolderNames(const std::string& path);
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// Writes the bytes at the offset of an existing file, which grows as needed; the bytes
+// before the offset that were never written read as zero.
+bool WriteBytesAt(const std::string& path, int64_t offset, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> ReadBytes(const std::string& path);
+int64_t FileSize(const std::string& path);
+// Bytes that differ from one offset to the next, so a misplaced slice shows.
+std::vector<uint8_t> PatternBytes(size_t size, uint32_t seed = 1);
+
+// True when nobody holds the file open: an open that shares nothing succeeds only then.
+bool NobodyHoldsOpen(const std::string& path);
+// Bytes free for this process on the volume that holds the path.
+uint64_t FreeBytesAt(const std::string& path);
+
+// The CRC-32 of the whole file, read in 1 MiB pieces and computed eight bytes a step, which is
+// not the kernel the checksum window runs on a processor with carry-less multiplication.
+// The text is "%08x" of the CRC, or empty when the file cannot be read.
+std::string ReferenceFileCrc(const std::string& path);
+// "%08x" of the CRC.
+std::string CrcText(uint32_t crc);
+
+}  // namespace testsupport
