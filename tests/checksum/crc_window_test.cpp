@@ -207,7 +207,7 @@ TEST_F(CrcTest, CancelBeforeTheFirstByteGivesNoResult)
 {
     const std::string file = Write("check.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
     SetItemText(crc_, IDC_FILE_SECOND, "earlier");
-    AllocationGate gate(&gAllocateNameBlock);
+    AllocationGate gate(gAllocateNameBlock);
     SetItemText(crc_, IDC_FILE_FIRST, file);
     ClickButton(crc_, IDC_TOOL_OK);
     ASSERT_EVENTUALLY(gate.waiting() == 1);
@@ -236,7 +236,7 @@ TEST_F(CrcTest, DropWhileBusyChangesNothing)
     WorkerWatch workers;
     const std::string first = Write("first.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
     const std::string other = Write("other.txt", {'a'});
-    AllocationGate gate(&gAllocateNameBlock);
+    AllocationGate gate(gAllocateNameBlock);
     SetItemText(crc_, IDC_FILE_FIRST, first);
     ClickButton(crc_, IDC_TOOL_OK);
     ASSERT_EVENTUALLY(gate.waiting() == 1);
@@ -290,7 +290,7 @@ TEST_F(CrcTest, ChooserFillsTheNameAndStartsNothing)
 TEST_F(CrcTest, NoThreadGivesLowResourceAndLeavesTheWindowIdle)
 {
     SetItemText(crc_, IDC_FILE_FIRST, Write("check.txt", {'1'}));
-    FailingThreadStart noThread;
+    ScopedHook<ThreadStarter> noThread(gStartThread, NoThread);
     auto visit = AnswerNextMessageBox(crc_, IDOK);
     ClickButton(crc_, IDC_TOOL_OK);
     ASSERT_TRUE(visit->seen);
@@ -304,7 +304,7 @@ TEST_F(CrcTest, NoThreadGivesLowResourceAndLeavesTheWindowIdle)
 TEST_F(CrcTest, NoMemoryForTheNameGivesLowResource)
 {
     const std::string file = Write("check.txt", {'1'});
-    FailingAllocation noMemory(&gAllocateNameBlock);
+    ScopedHook<BlockAllocator> noMemory(gAllocateNameBlock, NoBlock);
     SetItemText(crc_, IDC_FILE_FIRST, file);
     ClickButton(crc_, IDC_TOOL_OK);
     const std::vector<SeenBox> boxes = RunToIdle();

@@ -213,7 +213,7 @@ TEST_F(ComparerTest, CancelBeforeTheFirstPassEndsWithNoBox)
 {
     const std::string one = Write("one.bin", PatternBytes(1000));
     const std::string two = Write("two.bin", PatternBytes(1000));
-    AllocationGate gate(&gAllocateCopyBuffer);
+    AllocationGate gate(gAllocateCopyBuffer);
     SetItemText(comparer_, IDC_FILE_FIRST, one);
     SetItemText(comparer_, IDC_FILE_SECOND, two);
     ClickButton(comparer_, IDC_TOOL_OK);
@@ -231,7 +231,7 @@ TEST_F(ComparerTest, CancelBeforeTheFirstPassEndsWithNoBox)
 TEST_F(ComparerTest, NoThreadGivesLowResourceAndLeavesTheWindowIdle)
 {
     const std::string file = Write("file.bin", PatternBytes(100));
-    FailingThreadStart noThread;
+    ScopedHook<ThreadStarter> noThread(gStartThread, NoThread);
     SetItemText(comparer_, IDC_FILE_FIRST, file);
     SetItemText(comparer_, IDC_FILE_SECOND, file);
     // The start step shows the box itself, on this thread, from the Ok command.
@@ -250,7 +250,7 @@ TEST_F(ComparerTest, NoMemoryGivesLowResourceAndClosesWhatWasOpened)
     const std::string two = Write("two.bin", PatternBytes(100));
     for (BlockAllocator* seam : {&gAllocateNameBlock, &gAllocateCopyBuffer}) {
         SCOPED_TRACE(seam == &gAllocateNameBlock ? "name buffer" : "blocks");
-        FailingAllocation noMemory(seam);
+        ScopedHook<BlockAllocator> noMemory(*seam, NoBlock);
         const Outcome outcome = Compare(comparer_, one, two);
         EXPECT_EQ(outcome.text, "Low Resource");
         EXPECT_EQ(outcome.caption, "Error");

@@ -109,7 +109,7 @@ TEST_F(ComparerTest, DropsAreRefusedWhileBusyAndTakenAgainAfterwards)
 {
     const std::string one = Write("one.bin", PatternBytes(100));
     const std::string two = Write("two.bin", PatternBytes(100));
-    AllocationGate gate(&gAllocateCopyBuffer);
+    AllocationGate gate(gAllocateCopyBuffer);
     SetItemText(comparer_, IDC_FILE_FIRST, one);
     SetItemText(comparer_, IDC_FILE_SECOND, two);
     ClickButton(comparer_, IDC_TOOL_OK);

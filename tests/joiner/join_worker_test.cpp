@@ -301,14 +301,15 @@ TEST_F(JoinWorker, GapBeforeLaterPartsIsAnError)
 
 TEST_F(JoinWorker, ReadThatFailsNamesThePart)
 {
-    // Part 1 cannot be read past one whole read's worth of bytes, or past its start. What was
-    // read before the failure is in the output, and no part is deleted.
+    // Part 1 cannot be read past 64 KiB, or past its start: as at an unreadable region, the
+    // bytes before it come as a short read and the next read fails. What was read before the
+    // failure is in the output, and no part is deleted.
     for (size_t before : {size_t{0}, size_t{65536}}) {
         SCOPED_TRACE(before);
         const std::vector<size_t> sizes = {before + 5000, 3000};
         const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
         const std::string part = PartName(Base(), Form::ThreeDigit, 1);
-        ReadFault fault(part, static_cast<int64_t>(before), ReadFaultKind::Fail);
+        ReadFault fault(part, static_cast<int64_t>(before), ReadFaultKind::Short);
         const std::string output = dir_.File("out.bin");
 
         const auto seen = Join(part, output, true);
@@ -325,7 +326,7 @@ TEST_F(JoinWorker, FailedFlushDeletesNoPart)
 {
     const std::vector<size_t> sizes = {1000, 2000};
     const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
-    HookSwap<FileFlusher> failing(gFlushFile, FailFlush);
+    ScopedHook<FileFlusher> failing(gFlushFile, FailFlush);
 
     const auto seen = Join(Base() + ".001", "", true);
 
@@ -363,10 +364,9 @@ TEST_F(JoinWorker, PartChangedAfterItWasJoinedIsNotDeleted)
 TEST_F(JoinWorker, MemoryThatCannotBeHadCreatesNothing)
 {
     MakeParts(Base(), Form::ThreeDigit, {10, 20});
-    auto none = [](size_t) -> void* { return nullptr; };
     for (BlockAllocator* hook : {&gAllocateCopyBuffer, &gAllocateNameBlock}) {
         SCOPED_TRACE(hook == &gAllocateCopyBuffer ? "copy buffer" : "name block");
-        HookSwap<BlockAllocator> failing(*hook, none);
+        ScopedHook<BlockAllocator> failing(*hook, NoBlock);
 
         const auto seen = Join(Base() + ".001", "", true);
 

@@ -99,18 +99,4 @@ protected:
     HWND joiner_ = nullptr;
 };
 
-// Replaces a process-wide hook for the length of a scope.
-template <typename Hook>
-class HookSwap {
-public:
-    HookSwap(Hook& hook, Hook replacement) : hook_(hook), saved_(hook) { hook_ = replacement; }
-    ~HookSwap() { hook_ = saved_; }
-    HookSwap(const HookSwap&) = delete;
-    HookSwap& operator=(const HookSwap&) = delete;
-
-private:
-    Hook& hook_;
-    Hook saved_;
-};
-
 }  // namespace jointest

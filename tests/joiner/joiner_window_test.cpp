@@ -14,12 +14,6 @@ using namespace jointest;
 
 namespace {
 
-HANDLE WINAPI NoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD)
-{
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-}
-
 class JoinerWindow : public JoinerTest {
 protected:
     // Chooses the name in the Open dialog of the "..." button of the input.
@@ -271,7 +265,7 @@ TEST_F(JoinerWindow, ThreadThatCannotStartLeavesTheWindowIdle)
 {
     MakeParts(dir_.File("t.bin"), Form::ThreeDigit, {10});
     Fill(dir_.File("t.bin.001"), "", false);
-    HookSwap<ThreadStarter> failing(gStartThread, NoThread);
+    ScopedHook<ThreadStarter> failing(gStartThread, NoThread);
 
     // The box comes from the start step itself, inside the press of Ok.
     auto visit = AnswerNextMessageBox(joiner_, IDOK);

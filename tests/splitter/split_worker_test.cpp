@@ -500,15 +500,10 @@ TEST_F(SplitWorker, NineHundredNinetyNinePartsFitTheThreeDigitStyle)
     EXPECT_TRUE(JoinParts(input, PartStyleThreeDigit, &count) == ReadBytes(input));
 }
 
-void* NoBlock(size_t)
-{
-    return nullptr;
-}
-
 // Fails the name block asked for with the given number, counting from 1.
 LONG gNameBlockToFail = 0;
 LONG gNameBlocksAsked = 0;
-BlockAllocator gRealNameBlock = nullptr;
+BlockAllocator gRealNameBlock = nullptr;  // the allocation the failing one passes the others to
 void* FailingNameBlock(size_t size)
 {
     if (InterlockedIncrement(&gNameBlocksAsked) == gNameBlockToFail) {
@@ -521,10 +516,11 @@ TEST_F(SplitWorker, NoCopyBufferShowsLowResourceAndWritesNoPart)
 {
     const std::string input = MakeInput("input.bin", 3 * kMegabyte);
     Fill(input, "", "1", SplitUnitMB, PartStyleThreeDigit);
-    const BlockAllocator real = gAllocateCopyBuffer;
-    gAllocateCopyBuffer = NoBlock;
-    const std::vector<SeenBox> boxes = Run();
-    gAllocateCopyBuffer = real;
+    std::vector<SeenBox> boxes;
+    {
+        ScopedHook<BlockAllocator> noBlock(gAllocateCopyBuffer, NoBlock);
+        boxes = Run();
+    }
     ExpectOneErrorBox(boxes, "Low Resource");
     EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"input.bin"});
     EXPECT_EQ(titles_->texts(), ProgressTitles(0));
@@ -538,12 +534,14 @@ TEST_F(SplitWorker, NoNameBufferShowsLowResourceAndWritesNoPart)
         SCOPED_TRACE("name block " + std::to_string(failing) + " fails");
         for (const char* output : {"", "base"}) {
             Fill(input, output[0] ? dir_.File(output) : "", "1", SplitUnitMB, PartStyleNumbered);
-            gRealNameBlock = gAllocateNameBlock;
             gNameBlocksAsked = 0;
             gNameBlockToFail = failing;
-            gAllocateNameBlock = FailingNameBlock;
-            const std::vector<SeenBox> boxes = Run();
-            gAllocateNameBlock = gRealNameBlock;
+            std::vector<SeenBox> boxes;
+            {
+                ScopedHook<BlockAllocator> failingBlock(gAllocateNameBlock, FailingNameBlock);
+                gRealNameBlock = failingBlock.previous();
+                boxes = Run();
+            }
             ExpectOneErrorBox(boxes, "Low Resource");
             EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"input.bin"});
         }
@@ -596,7 +594,7 @@ TEST_F(SplitWorker, TwoWindowsSplitAtOnceEachWithItsOwnTitleAndCancel)
     SelectComboItem(other, IDC_SPLIT_EXTENSION, PartStyleFourDigit);
 
     {
-        CopyBufferGate gate;
+        AllocationGate gate(gAllocateCopyBuffer);
         ClickButton(window_, IDC_TOOL_OK);
         ClickButton(other, IDC_TOOL_OK);
         ASSERT_TRUE(gate.PumpUntilWaiting(2));

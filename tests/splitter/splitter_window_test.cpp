@@ -320,7 +320,7 @@ TEST_F(SplitterWindow, WhileBusyDropsAndChoosersChangeNothing)
     SetSplit("1", SplitUnitMB, PartStyleThreeDigit);
     SetItemText(window_, IDC_FILE_FIRST, input);
     WorkerWatch watch;
-    CopyBufferGate gate;
+    AllocationGate gate(gAllocateCopyBuffer);
     ClickButton(window_, IDC_TOOL_OK);
     ASSERT_TRUE(gate.PumpUntilWaiting(1));
 

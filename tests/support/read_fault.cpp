@@ -2,7 +2,9 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 
+#include "support/workers.h"
 #include "toolwindow/seams.h"
 
 namespace testsupport {
@@ -21,6 +23,8 @@ struct FaultTarget {
 
 // A few faults may be armed at once, one file each; the hook is in place while any is.
 std::array<FaultTarget, 4> gTargets;
+std::optional<ScopedHook<FileReader>> gHook;
+// The real read stays here after the hook is gone, for a read that is still on its way.
 FileReader gRealRead = nullptr;
 int gArmed = 0;
 
@@ -91,8 +95,8 @@ ReadFault::ReadFault(const std::string& file, int64_t offset, ReadFaultKind kind
     target.hit = false;
     target.armed = true;
     if (gArmed++ == 0) {
-        gRealRead = gReadFile;
-        gReadFile = FaultyRead;
+        gHook.emplace(gReadFile, FaultyRead);
+        gRealRead = gHook->previous();
     }
 }
 
@@ -100,7 +104,7 @@ ReadFault::~ReadFault()
 {
     gTargets[static_cast<size_t>(target_)].armed = false;
     if (--gArmed == 0) {
-        gReadFile = gRealRead;
+        gHook.reset();
     }
 }
 

@@ -5,6 +5,17 @@
 
 namespace testsupport {
 
+HANDLE WINAPI NoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD)
+{
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+void* NoBlock(size_t)
+{
+    return nullptr;
+}
+
 namespace {
 
 ThreadStarter gWatchedStart = nullptr;
@@ -24,17 +35,15 @@ HANDLE WINAPI WatchedThreadStart(LPSECURITY_ATTRIBUTES security, SIZE_T stack, L
 
 }  // namespace
 
-WorkerWatch::WorkerWatch()
+WorkerWatch::WorkerWatch() : hook_(gStartThread, WatchedThreadStart)
 {
-    gWatchedStart = gStartThread;
-    gStartThread = WatchedThreadStart;
+    gWatchedStart = hook_.previous();
 }
 
 WorkerWatch::~WorkerWatch()
 {
     // A worker still running would hand its window back later; let it end first.
     (void)PumpUntilAllEnded();
-    gStartThread = gWatchedStart;
     for (HANDLE thread : gWatchedThreads) {
         CloseHandle(thread);
     }
@@ -68,7 +77,7 @@ BlockAllocator gGatePrevious = nullptr;
 HANDLE gGateOpen = nullptr;
 volatile LONG gGateWaiting = 0;
 
-void* GatedCopyBuffer(size_t size)
+void* GatedAllocation(size_t size)
 {
     InterlockedIncrement(&gGateWaiting);
     WaitForSingleObject(gGateOpen, INFINITE);
@@ -77,27 +86,30 @@ void* GatedCopyBuffer(size_t size)
 
 }  // namespace
 
-CopyBufferGate::CopyBufferGate()
+AllocationGate::AllocationGate(BlockAllocator& seam) : hook_(seam, GatedAllocation)
 {
     gGateWaiting = 0;
     gGateOpen = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    gGatePrevious = gAllocateCopyBuffer;
-    gAllocateCopyBuffer = GatedCopyBuffer;
+    gGatePrevious = hook_.previous();
 }
 
-CopyBufferGate::~CopyBufferGate()
+AllocationGate::~AllocationGate()
 {
     Open();
-    gAllocateCopyBuffer = gGatePrevious;
-    // The event stays: a worker let through may not have returned from its wait yet.
+    // The event stays: a request let through may not have returned from its wait yet.
 }
 
-::testing::AssertionResult CopyBufferGate::PumpUntilWaiting(long workers, DWORD timeoutMs)
+long AllocationGate::waiting() const
 {
-    return PumpUntil([=] { return gGateWaiting >= workers; }, timeoutMs, "workers waiting at the gate");
+    return gGateWaiting;
 }
 
-void CopyBufferGate::Open()
+::testing::AssertionResult AllocationGate::PumpUntilWaiting(long requests, DWORD timeoutMs)
+{
+    return PumpUntil([=] { return gGateWaiting >= requests; }, timeoutMs, "requests waiting at the gate");
+}
+
+void AllocationGate::Open()
 {
     SetEvent(gGateOpen);
 }

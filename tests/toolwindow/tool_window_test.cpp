@@ -70,7 +70,7 @@ protected:
     void TearDown() override { DeleteSettingsKey(); }
 
     // Presses Ok and waits until the worker is held at the gate, before its first part.
-    void StartHeld(CopyBufferGate& gate)
+    void StartHeld(AllocationGate& gate)
     {
         ClickButton(window_, IDC_TOOL_OK);
         ASSERT_TRUE(gate.PumpUntilWaiting(1));
@@ -91,7 +91,7 @@ protected:
 TEST_F(ToolWindow, BusyWindowDisablesItsInputsRefusesDropsAndKeepsTheSpinEnabled)
 {
     WorkerWatch watch;
-    CopyBufferGate gate;
+    AllocationGate gate(gAllocateCopyBuffer);
     ASSERT_TRUE(AcceptsDrops(window_));
     StartHeld(gate);
 
@@ -111,7 +111,7 @@ TEST_F(ToolWindow, BusyWindowDisablesItsInputsRefusesDropsAndKeepsTheSpinEnabled
 TEST_F(ToolWindow, CancelWhileBusyOnlyDisablesCancelAndTheRunStopsAtTheWorkersNextTest)
 {
     WorkerWatch watch;
-    CopyBufferGate gate;
+    AllocationGate gate(gAllocateCopyBuffer);
     StartHeld(gate);
 
     ClickButton(window_, IDC_TOOL_CANCEL);
@@ -136,7 +136,7 @@ TEST_F(ToolWindow, CancelWhileBusyOnlyDisablesCancelAndTheRunStopsAtTheWorkersNe
 TEST_F(ToolWindow, CloseWhileBusyIsIgnoredWithoutAMessage)
 {
     WorkerWatch watch;
-    CopyBufferGate gate;
+    AllocationGate gate(gAllocateCopyBuffer);
     StartHeld(gate);
 
     SendMessageA(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -180,20 +180,14 @@ TEST_F(ToolWindow, EscapeDoesNothingAndEnterStartsAsOk)
     ExpectIdle(window_);
 }
 
-HANDLE WINAPI NoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD)
-{
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-}
-
 TEST_F(ToolWindow, FailedThreadStartShowsLowResourceAndLeavesTheWindowIdle)
 {
-    const ThreadStarter realStart = gStartThread;
-    gStartThread = NoThread;
     std::string titleWithBox;
     auto visit = AnswerNextMessageBox(window_, IDOK, [&](HWND) { titleWithBox = WindowText(window_); });
-    ClickButton(window_, IDC_TOOL_OK);
-    gStartThread = realStart;
+    {
+        ScopedHook<ThreadStarter> noThread(gStartThread, NoThread);
+        ClickButton(window_, IDC_TOOL_OK);
+    }
 
     ASSERT_TRUE(visit->seen);
     EXPECT_EQ(visit->box.text, "Low Resource");
