@@ -12,10 +12,9 @@ constexpr char kCrcPosValue[] = "PosCRC";
 constexpr char kNoFileNameText[] = "No FileName entered\r\nCheck Filename";
 constexpr char kUnableToAccessText[] = "Unable To access file";
 
-// The file is read into a buffer of the worker's own, this many bytes at a time.
+// Each stretch of the file is read into a buffer of its own, this many bytes at a time; the
+// Cancel request is tested before the first byte and before every buffer.
 constexpr DWORD kCrcReadSize = 256 * 1024;
-// The Cancel request is tested before the first byte and before every this many.
-constexpr DWORD kCrcCancelStride = 1024;
 
 extern const ToolKind kCrcKind;
 

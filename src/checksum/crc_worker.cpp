@@ -1,95 +1,153 @@
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdio>
 
 #include "checksum/checksum.h"
 #include "checksum/crc32.h"
 #include "resources/resource.h"
 #include "toolwindow/file_io.h"
+#include "toolwindow/stretches.h"
 
 namespace {
 
-enum class CrcRun { Done, Failed, Cancelled };
+// Stopped: another stretch failed first, so this one gave up.
+enum class CrcRun { Done, Failed, NoMemory, Cancelled, Stopped };
 
-// The register after the first `size` bytes of the file, read into a buffer of the worker's
-// own: a read error then is a box in this window, where a fault in a mapped view would end
-// the whole process. Cancel is tested before the first byte and every stride after it.
-CrcRun ChecksumFile(HWND crc, HANDLE file, uint64_t size, uint32_t* reg)
+// One run: the file is checksummed in stretches, each read through a handle and a buffer of
+// its own on a thread of its own, and the stretches' checksums are combined in file order.
+struct CrcJob {
+    HWND cancel;  // looked up once: it is tested before every buffer of every stretch
+    const char* name;
+    std::atomic<bool> stop{false};  // a stretch failed: the others need not go on
+    std::array<uint32_t, kMostStretches> crcs{};
+    std::array<CrcRun, kMostStretches> runs{};
+};
+
+// The finished CRC-32 of bytes [begin, end) of the file. The size is known, so a read that
+// gives fewer bytes than asked is a file cut short, not its end.
+CrcRun ChecksumStretch(CrcJob& job, int64_t begin, int64_t end, uint32_t* crc)
 {
-    // Tested a million times per GiB: the button is looked up once.
-    HWND cancel = CancelButtonOf(crc);
-    if (CancelButtonPressed(cancel)) {
-        return CrcRun::Cancelled;
-    }
+    const FileHandle file = OpenForReading(job.name);
     const PageBuffer buffer = AllocatePageBuffer(kCrcReadSize);
     if (!buffer) {
-        ShowError(crc, kLowResourceText);
+        return CrcRun::NoMemory;
+    }
+    LARGE_INTEGER start = {};
+    start.QuadPart = begin;
+    if (!file.valid() || !SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) {
         return CrcRun::Failed;
     }
-    for (uint64_t offset = 0; offset < size;) {
-        const auto length = static_cast<DWORD>(std::min<uint64_t>(kCrcReadSize, size - offset));
-        DWORD got = 0;
-        // The size is known: fewer bytes before it mean a file cut short, not its end.
-        if (!ReadFromFile(file, buffer.get(), length, &got) || got != length) {
-            ShowError(crc, kUnableToAccessText);
-            return CrcRun::Failed;
-        }
-        for (DWORD done = 0; done < length; done += kCrcCancelStride) {
-            if (done != 0 && CancelButtonPressed(cancel)) {
-                return CrcRun::Cancelled;
-            }
-            *reg = Crc32Update(*reg, buffer.get() + done, std::min<DWORD>(kCrcCancelStride, length - done));
-        }
-        offset += length;
-        if (offset < size && CancelButtonPressed(cancel)) {
+    uint32_t reg = kCrc32Preset;
+    for (int64_t offset = begin; offset < end;) {
+        if (CancelButtonPressed(job.cancel)) {
             return CrcRun::Cancelled;
         }
+        if (job.stop) {
+            return CrcRun::Stopped;
+        }
+        const auto length = static_cast<DWORD>(std::min<int64_t>(kCrcReadSize, end - offset));
+        DWORD got = 0;
+        if (!ReadFromFile(file.get(), buffer.get(), length, &got) || got != length) {
+            return CrcRun::Failed;
+        }
+        reg = Crc32Update(reg, buffer.get(), length);
+        offset += length;
     }
+    *crc = ~reg;
     return CrcRun::Done;
 }
 
-// Opens the file that field 100 names; shows why it cannot be.
-FileHandle OpenNamedFile(HWND crc)
+void ChecksumStretchWork(void* context, int index, int64_t begin, int64_t end)
 {
-    if (FieldTextLength(crc, IDC_FILE_FIRST) == 0) {
-        ShowError(crc, kNoFileNameText);
-        return FileHandle();
+    auto& job = *static_cast<CrcJob*>(context);
+    const auto at = static_cast<size_t>(index);
+    job.runs[at] = ChecksumStretch(job, begin, end, &job.crcs[at]);
+    if (job.runs[at] == CrcRun::Failed || job.runs[at] == CrcRun::NoMemory) {
+        job.stop = true;
     }
-    const NameBlock name = ReadNameField(crc, IDC_FILE_FIRST);
-    if (!name) {
-        ShowError(crc, kLowResourceText);
-        return FileHandle();
+}
+
+// The CRC-32 of the whole file; a failure is shown, a Cancel is not.
+CrcRun ChecksumFile(HWND crc, const char* name, int64_t size, uint32_t* result)
+{
+    CrcJob job;
+    job.cancel = CancelButtonOf(crc);
+    job.name = name;
+    if (CancelButtonPressed(job.cancel)) {
+        return CrcRun::Cancelled;
     }
-    FileHandle file = OpenForReading(name.get());
-    if (!file.valid()) {
-        ShowError(crc, name.get(), kUnableToOpenCaption);
+    const int count = StretchCount(size);
+    RunStretches(size, count, &job, ChecksumStretchWork);
+
+    // A Cancel seen by any stretch is the run's; otherwise the first failure in file order is
+    // the one shown.
+    if (CancelButtonPressed(job.cancel)) {
+        return CrcRun::Cancelled;
     }
-    return file;
+    for (int index = 0; index < count; ++index) {
+        switch (job.runs[static_cast<size_t>(index)]) {
+        case CrcRun::Done:
+        case CrcRun::Stopped:
+            break;
+        case CrcRun::NoMemory:
+            ShowError(crc, kLowResourceText);
+            return CrcRun::NoMemory;
+        case CrcRun::Failed:
+            ShowError(crc, kUnableToAccessText);
+            return CrcRun::Failed;
+        case CrcRun::Cancelled:
+            return CrcRun::Cancelled;
+        }
+    }
+    uint32_t combined = 0;
+    for (int index = 0; index < count; ++index) {
+        int64_t begin = 0;
+        int64_t end = 0;
+        StretchBounds(size, count, index, &begin, &end);
+        combined =
+            Crc32Combine(combined, job.crcs[static_cast<size_t>(index)], static_cast<uint64_t>(end - begin));
+    }
+    *result = combined;
+    return CrcRun::Done;
 }
 
 void RunCrc(HWND crc)
 {
-    FileHandle file = OpenNamedFile(crc);
-    if (!file.valid()) {
+    if (FieldTextLength(crc, IDC_FILE_FIRST) == 0) {
+        ShowError(crc, kNoFileNameText);
         return;
     }
-    // The whole 64-bit size: the checksum covers every byte of files of any size.
-    LARGE_INTEGER size = {};
-    if (!GetFileSizeEx(file.get(), &size)) {
-        file.Close();
-        ShowError(crc, kUnableToAccessText);
+    const NameBlock name = ReadNameField(crc, IDC_FILE_FIRST);
+    if (!name) {
+        ShowError(crc, kLowResourceText);
         return;
     }
-    if (size.QuadPart == 0) {
-        file.Close();
+    int64_t size = 0;
+    {
+        // Opened once to tell the file can be read at all and how large it is; each stretch
+        // then opens it for itself.
+        const FileHandle file = OpenForReading(name.get());
+        if (!file.valid()) {
+            ShowError(crc, name.get(), kUnableToOpenCaption);
+            return;
+        }
+        // The whole 64-bit size: the checksum covers every byte of files of any size.
+        if (!FileSizeOf(file.get(), &size)) {
+            ShowError(crc, kUnableToAccessText);
+            return;
+        }
+    }
+    if (size == 0) {
         SetDlgItemTextA(crc, IDC_FILE_SECOND, "0");
         return;
     }
-    uint32_t reg = kCrc32Preset;
-    if (ChecksumFile(crc, file.get(), static_cast<uint64_t>(size.QuadPart), &reg) != CrcRun::Done) {
+    uint32_t result = 0;
+    if (ChecksumFile(crc, name.get(), size, &result) != CrcRun::Done) {
         return;
     }
     char text[9];
-    snprintf(text, sizeof text, "%08x", static_cast<unsigned>(~reg));
+    snprintf(text, sizeof text, "%08x", static_cast<unsigned>(result));
     SetDlgItemTextA(crc, IDC_FILE_SECOND, text);
 }
 

@@ -1,29 +1,41 @@
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+
 #include "comparer/compare_outcome.h"
 #include "comparer/comparer.h"
 #include "resources/resource.h"
 #include "toolwindow/file_io.h"
+#include "toolwindow/stretches.h"
 
 namespace {
 
-BlockRead ReadBlock(HANDLE file, void* block)
+BlockRead ReadBlock(HANDLE file, void* block, DWORD size)
 {
     DWORD got = 0;
     BlockRead read = {};
-    read.succeeded = ReadFromFile(file, block, kCompareBlockSize, &got);
+    read.succeeded = ReadFromFile(file, block, size, &got);
     read.count = got;
     read.atEnd = !read.succeeded && GetLastError() == ERROR_HANDLE_EOF;
     return read;
 }
 
-// Opens the file named by one field through the shared name block; shows why it could not.
-FileHandle OpenNamedFile(HWND comparer, int fieldId, const NameBlock& name, int size)
+// Opens the file named by one field; shows why it could not.
+FileHandle OpenNamedFile(HWND comparer, const NameBlock& name)
 {
-    GetDlgItemTextA(comparer, fieldId, name.get(), size);
     FileHandle file = OpenForReading(name.get());
     if (!file.valid()) {
         ShowError(comparer, name.get(), kUnableToOpenCaption);
     }
     return file;
+}
+
+bool SeekTo(HANDLE file, int64_t offset)
+{
+    LARGE_INTEGER position = {};
+    position.QuadPart = offset;
+    return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) != FALSE;
 }
 
 void ShowOutcome(HWND comparer, const PassResult& result, uint64_t passStart)
@@ -52,70 +64,152 @@ void ShowOutcome(HWND comparer, const PassResult& result, uint64_t passStart)
     }
 }
 
-void CompareFiles(HWND comparer, HANDLE fileOne, HANDLE fileTwo)
+// What one stretch found: the pass that decided the comparison there, if any.
+struct StretchFinding {
+    bool cancelled;
+    bool found;
+    PassResult result;
+    int64_t passStart;
+};
+
+struct CompareJob {
+    HWND cancel;  // looked up once: it is tested before every pass of every stretch
+    const char* nameOne;
+    const char* nameTwo;
+    // Where the earliest finding so far starts: stretches after it need not go on.
+    std::atomic<int64_t> earliest{INT64_MAX};
+    std::array<StretchFinding, kMostStretches> findings{};
+};
+
+// Passes over both files from `start`, as the outcome table reads them, until a pass decides
+// or `end` is reached. Gives false on a Cancel request.
+bool ComparePasses(CompareJob& job, HANDLE one, HANDLE two, uint8_t* blocks, int64_t start, int64_t end,
+                   StretchFinding* finding)
 {
-    // Both blocks in one page-aligned allocation; a block just past a page boundary makes
-    // reads out of the page cache several times slower.
+    uint8_t* blockOne = blocks;
+    uint8_t* blockTwo = blocks + kCompareBlockSize;
+    // Every earlier pass read the same count from both files, so this is where the blocks
+    // start in both of them.
+    for (int64_t passStart = start; passStart < end;) {
+        if (CancelButtonPressed(job.cancel)) {
+            return false;
+        }
+        if (job.earliest < passStart) {
+            return true;  // an earlier stretch has decided
+        }
+        const auto size = static_cast<DWORD>(std::min<int64_t>(kCompareBlockSize, end - passStart));
+        const BlockRead readOne = ReadBlock(one, blockOne, size);
+        const BlockRead readTwo = ReadBlock(two, blockTwo, size);
+        const PassResult result = JudgePass(readOne, readTwo, blockOne, blockTwo);
+        if (result.outcome != CompareOutcome::NextPass) {
+            *finding = {false, true, result, passStart};
+            int64_t earliest = job.earliest;
+            while (passStart < earliest && !job.earliest.compare_exchange_weak(earliest, passStart)) {
+            }
+            return true;
+        }
+        passStart += readOne.count;
+    }
+    return true;
+}
+
+// One stretch, through handles and blocks of its own.
+void CompareStretch(void* context, int index, int64_t begin, int64_t end)
+{
+    auto& job = *static_cast<CompareJob*>(context);
+    StretchFinding& finding = job.findings[static_cast<size_t>(index)];
+    const FileHandle one = OpenForReading(job.nameOne);
+    const FileHandle two = OpenForReading(job.nameTwo);
+    const PageBuffer blocks = AllocatePageBuffer(2 * kCompareBlockSize);
+    if (!one.valid() || !two.valid() || !blocks || !SeekTo(one.get(), begin) || !SeekTo(two.get(), begin)) {
+        // Read as the table sees it: a failed read at the stretch's start.
+        finding = {false, true, {CompareOutcome::ReadError, 0}, begin};
+        return;
+    }
+    finding.cancelled = !ComparePasses(job, one.get(), two.get(), blocks.get(), begin, end, &finding);
+}
+
+void CompareFiles(HWND comparer, const NameBlock& nameOne, const NameBlock& nameTwo, int64_t commonLength)
+{
+    CompareJob job;
+    job.cancel = CancelButtonOf(comparer);
+    job.nameOne = nameOne.get();
+    job.nameTwo = nameTwo.get();
+    // The length both files have is compared in stretches side by side; the earliest pass
+    // that decides in any of them is the one a single reader would have met first.
+    const int count = StretchCount(commonLength);
+    RunStretches(commonLength, count, &job, CompareStretch);
+    for (int index = 0; index < count; ++index) {
+        const StretchFinding& finding = job.findings[static_cast<size_t>(index)];
+        if (finding.cancelled) {
+            return;
+        }
+        if (finding.found) {
+            ShowOutcome(comparer, finding.result, static_cast<uint64_t>(finding.passStart));
+            return;
+        }
+    }
+    // Past the common length the outcome table decides as it reads on: which file ends first,
+    // or both together.
+    StretchFinding tail = {};
+    const FileHandle one = OpenForReading(job.nameOne);
+    const FileHandle two = OpenForReading(job.nameTwo);
     const PageBuffer blocks = AllocatePageBuffer(2 * kCompareBlockSize);
     if (!blocks) {
         ShowError(comparer, kLowResourceText);
         return;
     }
-    uint8_t* blockOne = blocks.get();
-    uint8_t* blockTwo = blocks.get() + kCompareBlockSize;
-
-    // Every earlier pass read the same count from both files, so this is where the blocks
-    // start in both of them.
-    uint64_t passStart = 0;
-    // Tested once per pass: the button is looked up once.
-    HWND cancel = CancelButtonOf(comparer);
-    for (;;) {
-        if (CancelButtonPressed(cancel)) {
-            return;
-        }
-        const BlockRead one = ReadBlock(fileOne, blockOne);
-        const BlockRead two = ReadBlock(fileTwo, blockTwo);
-        const PassResult result = JudgePass(one, two, blockOne, blockTwo);
-        if (result.outcome != CompareOutcome::NextPass) {
-            ShowOutcome(comparer, result, passStart);
-            return;
-        }
-        passStart += one.count;
+    if (!one.valid() || !two.valid() || !SeekTo(one.get(), commonLength) ||
+        !SeekTo(two.get(), commonLength)) {
+        ShowError(comparer, kReadingFromFileText);
+        return;
+    }
+    if (ComparePasses(job, one.get(), two.get(), blocks.get(), commonLength, INT64_MAX, &tail) &&
+        tail.found) {
+        ShowOutcome(comparer, tail.result, static_cast<uint64_t>(tail.passStart));
     }
 }
 
 void RunCompare(HWND comparer)
 {
-    const int lengthOne = FieldTextLength(comparer, IDC_FILE_FIRST);
-    const int lengthTwo = FieldTextLength(comparer, IDC_FILE_SECOND);
-    if (lengthOne == 0) {
+    if (FieldTextLength(comparer, IDC_FILE_FIRST) == 0) {
         ShowError(comparer, kCheckInputText);
         return;
     }
-    if (lengthTwo == 0) {
+    if (FieldTextLength(comparer, IDC_FILE_SECOND) == 0) {
         ShowError(comparer, kCheckOutputText);
         return;
     }
-    // One block for both names, in turn.
-    const int size = (lengthOne > lengthTwo ? lengthOne : lengthTwo) + 1;
-    FileHandle fileOne;
-    FileHandle fileTwo;
+    const NameBlock nameOne = ReadNameField(comparer, IDC_FILE_FIRST);
+    const NameBlock nameTwo = ReadNameField(comparer, IDC_FILE_SECOND);
+    if (!nameOne || !nameTwo) {
+        ShowError(comparer, kLowResourceText);
+        return;
+    }
+    int64_t sizeOne = 0;
+    int64_t sizeTwo = 0;
     {
-        const NameBlock name = AllocateNameBlock(static_cast<size_t>(size));
-        if (!name) {
-            ShowError(comparer, kLowResourceText);
+        // Opened here to tell that both can be read and how long they are; every stretch
+        // then opens both for itself.
+        const FileHandle one = OpenNamedFile(comparer, nameOne);
+        if (!one.valid()) {
             return;
         }
-        fileOne = OpenNamedFile(comparer, IDC_FILE_FIRST, name, size);
-        if (!fileOne.valid()) {
+        const FileHandle two = OpenNamedFile(comparer, nameTwo);
+        if (!two.valid()) {
             return;
         }
-        fileTwo = OpenNamedFile(comparer, IDC_FILE_SECOND, name, size);
-        if (!fileTwo.valid()) {
+        if (!FileSizeOf(one.get(), &sizeOne) || !FileSizeOf(two.get(), &sizeTwo)) {
+            ShowError(comparer, kReadingFromFileText);
             return;
         }
     }
-    CompareFiles(comparer, fileOne.get(), fileTwo.get());
+    // Memory for the blocks is asked for before anything is read, as it always was.
+    if (!AllocatePageBuffer(2 * kCompareBlockSize)) {
+        ShowError(comparer, kLowResourceText);
+        return;
+    }
+    CompareFiles(comparer, nameOne, nameTwo, std::min(sizeOne, sizeTwo));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ constexpr char kEndOfFileOneText[] = "End OF File One";
 constexpr char kEndOfFileTwoText[] = "End OF File Two";
 
 // Bytes read from each file per pass; the Cancel request is tested once per pass.
-constexpr DWORD kCompareBlockSize = 65536;
+constexpr DWORD kCompareBlockSize = 512 * 1024;
 
 extern const ToolKind kComparerKind;
 

@@ -1,0 +1,73 @@
+#include "toolwindow/stretches.h"
+
+#include <array>
+
+namespace {
+
+// A stretch thread needs little stack; a full default reservation costs megabytes of the
+// 32-bit address space per thread.
+constexpr SIZE_T kStretchStack = 256 * 1024;
+
+struct StretchTask {
+    void* context;
+    StretchWork work;
+    int index;
+    int64_t begin;
+    int64_t end;
+};
+
+DWORD WINAPI StretchThread(LPVOID parameter)
+{
+    const auto* task = static_cast<const StretchTask*>(parameter);
+    task->work(task->context, task->index, task->begin, task->end);
+    return 0;
+}
+
+}  // namespace
+
+int StretchCount(int64_t length)
+{
+    if (length < kSmallestSplitFile) {
+        return 1;
+    }
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const int processors = static_cast<int>(system.dwNumberOfProcessors);
+    return processors < 2 ? 2 : (processors > kMostStretches ? kMostStretches : processors);
+}
+
+void StretchBounds(int64_t length, int count, int index, int64_t* begin, int64_t* end)
+{
+    // Stretches start on 64 KiB boundaries, so every read of every stretch stays aligned.
+    constexpr int64_t kAlignment = 65536;
+    const int64_t step = (length / count + kAlignment - 1) / kAlignment * kAlignment;
+    *begin = step * index < length ? step * index : length;
+    *end = index == count - 1 || step * (index + 1) > length ? length : step * (index + 1);
+}
+
+void RunStretches(int64_t length, int count, void* context, StretchWork work)
+{
+    std::array<StretchTask, kMostStretches> tasks{};
+    std::array<HANDLE, kMostStretches> threads{};
+    for (int index = 0; index < count && index < kMostStretches; ++index) {
+        StretchTask& task = tasks[static_cast<size_t>(index)];
+        task = {context, work, index, 0, 0};
+        StretchBounds(length, count, index, &task.begin, &task.end);
+        if (index > 0) {
+            DWORD id = 0;
+            threads[static_cast<size_t>(index)] = CreateThread(nullptr, kStretchStack, StretchThread, &task,
+                                                               STACK_SIZE_PARAM_IS_A_RESERVATION, &id);
+        }
+    }
+    for (int index = 0; index < count && index < kMostStretches; ++index) {
+        if (!threads[static_cast<size_t>(index)]) {
+            StretchThread(&tasks[static_cast<size_t>(index)]);
+        }
+    }
+    for (HANDLE thread : threads) {
+        if (thread) {
+            WaitForSingleObject(thread, INFINITE);
+            CloseHandle(thread);
+        }
+    }
+}

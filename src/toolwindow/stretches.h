@@ -1,0 +1,27 @@
+// Work on a large file cut into consecutive stretches, each on a thread of its own: the
+// checksum and the comparison read several stretches at once, which a single reader of the
+// page cache cannot match.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+// Files below this size are worked on in one stretch: threads would cost more than they give.
+constexpr int64_t kSmallestSplitFile = 16 * 1024 * 1024;
+constexpr int kMostStretches = 4;
+
+// How many stretches a file of `length` bytes is worked on in: one for a small file, else one
+// per processor, two at the least and kMostStretches at the most.
+int StretchCount(int64_t length);
+
+// Stretch `index` of `count` over [0, length): the bytes from *begin up to *end.
+void StretchBounds(int64_t length, int count, int index, int64_t* begin, int64_t* end);
+
+// Works on one stretch; `context` is the caller's.
+using StretchWork = void (*)(void* context, int index, int64_t begin, int64_t end);
+
+// Runs `work` over `count` stretches of [0, length) (count at most kMostStretches), the first
+// on this thread and each other on a thread of its own, and returns when all are done. A
+// stretch whose thread cannot be started is worked on here, after the first.
+void RunStretches(int64_t length, int count, void* context, StretchWork work);
