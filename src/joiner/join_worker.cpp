@@ -6,6 +6,7 @@
 #include "splitter/size_text.h"
 #include "toolwindow/file_io.h"
 #include "toolwindow/part_names.h"
+#include "toolwindow/write_behind.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ struct JoinJob {
     int64_t highestPart;
     NameBlock outputName;
     FileHandle output;
-    PageBuffer buffer;
+    WriteBehind* behind;     // writes the output while the next chunk is read
+    PageBuffer checkBuffer;  // parts and output read back before the parts may go
 };
 
 void ShowProgress(const JoinJob& job, int64_t part)
@@ -119,22 +121,10 @@ FileHandle CreateOutput(const JoinJob& job)
     }
 }
 
-// Writes the bytes the buffer holds to the output; false after an error, which it has shown.
-bool WriteHeld(const JoinJob& job, DWORD held)
-{
-    DWORD written = 0;
-    if (held > 0 &&
-        (!WriteFile(job.output.get(), job.buffer.get(), held, &written, nullptr) || written != held)) {
-        ShowError(job.window, job.outputName.get(), kErrorWritingCaption);
-        return false;
-    }
-    return true;
-}
-
 // Appends the whole part to the output; false after an error, which it has shown. Every read
-// asks for kCopyBufferSize bytes, and the part is done at the first read that gives less;
-// the reads are gathered into writes of up to kJoinWriteSize bytes. A part that gave fewer
-// bytes than it held when it was opened was not read whole: a read error, not its end.
+// asks for a whole chunk, and the part is done at the first read that gives less; each chunk
+// is written while the next is read. A part that gave fewer bytes than it held when it was
+// opened was not read whole: a read error, not its end.
 bool CopyPart(JoinJob& job, HANDLE part)
 {
     int64_t size = 0;
@@ -142,28 +132,30 @@ bool CopyPart(JoinJob& job, HANDLE part)
         ShowError(job.window, job.partName.get(), kReadErrorCaption);
         return false;
     }
-    unsigned char* buffer = job.buffer.get();
     int64_t copied = 0;
-    DWORD held = 0;
     for (;;) {
+        // A write that failed stops the reading before it reads on.
+        if (job.behind->failed()) {
+            ShowError(job.window, job.outputName.get(), kErrorWritingCaption);
+            return false;
+        }
+        unsigned char* buffer = job.behind->NextBuffer();
         DWORD got = 0;
-        if (!ReadFromFile(part, buffer + held, kCopyBufferSize, &got) && GetLastError() != ERROR_HANDLE_EOF) {
+        if (!ReadFromFile(part, buffer, kChunkSize, &got) && GetLastError() != ERROR_HANDLE_EOF) {
             // What was read before the failure still goes to the output.
-            if (WriteHeld(job, held)) {
+            if (job.behind->Drain()) {
                 ShowError(job.window, job.partName.get(), kReadErrorCaption);
+            } else {
+                ShowError(job.window, job.outputName.get(), kErrorWritingCaption);
             }
             return false;
         }
-        held += got;
-        copied += got;
-        const bool partDone = got < kCopyBufferSize;
-        if (partDone || held == kJoinWriteSize) {
-            if (!WriteHeld(job, held)) {
-                return false;
-            }
-            held = 0;
+        if (got > 0 && !job.behind->HandOver(job.output.get(), got)) {
+            ShowError(job.window, job.outputName.get(), kErrorWritingCaption);
+            return false;
         }
-        if (partDone) {
+        copied += got;
+        if (got < kChunkSize) {
             break;
         }
     }
@@ -183,8 +175,8 @@ bool PartMatchesOutput(JoinJob& job, int64_t number, int64_t outputSize, int64_t
     if (!part.valid() || !FileSizeOf(part.get(), &size) || size > outputSize - *offset) {
         return false;
     }
-    constexpr DWORD kHalf = kJoinWriteSize / 2;
-    unsigned char* partBytes = job.buffer.get();
+    constexpr DWORD kHalf = kJoinCheckSize / 2;
+    unsigned char* partBytes = job.checkBuffer.get();
     unsigned char* outputBytes = partBytes + kHalf;
     for (int64_t done = 0; done < size;) {
         const auto chunk = static_cast<DWORD>(std::min<int64_t>(kHalf, size - done));
@@ -266,8 +258,10 @@ void RunJoin(HWND joiner)
     }
     // Everything the join needs is had before the output exists, so a join that cannot
     // start leaves nothing behind.
-    job.buffer = AllocatePageBuffer(kJoinWriteSize);
-    if (!job.buffer) {
+    WriteBehind behind(kChunkSize);
+    job.behind = &behind;
+    job.checkBuffer = AllocatePageBuffer(kJoinCheckSize);
+    if (!behind.ready() || !job.checkBuffer) {
         ShowError(joiner, kLowResourceText);
         return;
     }
@@ -282,6 +276,10 @@ void RunJoin(HWND joiner)
     }
     const int64_t lastJoined = JoinParts(job, std::move(firstPart));
     if (lastJoined == 0) {
+        return;
+    }
+    if (!behind.Drain()) {
+        ShowError(joiner, job.outputName.get(), kErrorWritingCaption);
         return;
     }
     if (SendDlgItemMessageA(joiner, IDC_JOIN_DELETE_PARTS, BM_GETCHECK, 0, 0) != BST_CHECKED) {

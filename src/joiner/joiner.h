@@ -13,11 +13,9 @@ constexpr char kJoinProgressTitle[] = "Joining File...Part ";
 constexpr char kNotFirstPartText[] = "Input Filename must have .1, .001 or .0001 Extension";
 constexpr char kReadErrorCaption[] = "Read Error";
 
-// The join reads its parts kCopyBufferSize bytes at a time and writes the output in blocks
-// of four reads: on page-cached parts, writes of 256 KiB take 5 to 10 per cent less time
-// than writes of 64 KiB.
-constexpr size_t kJoinWriteSize = 4 * kCopyBufferSize;
-static_assert(kJoinWriteSize % kCopyBufferSize == 0, "a block is whole reads");
+// Before parts are deleted, each is read back with the output's bytes beside it, in two
+// halves of a buffer of this size.
+constexpr DWORD kJoinCheckSize = 256 * 1024;
 
 extern const ToolKind kJoinerKind;
 

@@ -7,6 +7,7 @@
 #include "splitter/splitter.h"
 #include "toolwindow/file_io.h"
 #include "toolwindow/part_names.h"
+#include "toolwindow/write_behind.h"
 
 namespace {
 
@@ -83,34 +84,32 @@ FileHandle CreatePart(const SplitJob& job)
     }
 }
 
-// Moves `size` bytes from the input to the part; false when the split must stop, after the box
-// that says why. The input's size is known, so a read that gives fewer bytes than asked (an
-// unreadable region, or an input cut short by another program) is a failed read, not its end.
-bool CopyChunk(const SplitJob& job, void* buffer, HANDLE part, DWORD size)
-{
-    DWORD got = 0;
-    if (!ReadFromFile(job.input.get(), buffer, size, &got) || got != size) {
-        ShowError(job.window, kReadingFromFileText);
-        return false;
-    }
-    DWORD written = 0;
-    if (!WriteFile(part, buffer, got, &written, nullptr) || written != got) {
-        ShowError(job.window, job.partName.get(), kErrorWritingCaption);
-        return false;
-    }
-    return true;
-}
-
-// Fills one part, or what is left of the input; false when the split stops inside it.
-bool FillPart(const SplitJob& job, void* buffer, DWORD bufferSize, HANDLE part, int64_t* copied)
+// Fills one part, or what is left of the input, a chunk at a time: each chunk is read while
+// the one before it is written. False when the split stops inside the part, after the box that
+// says why (none for a Cancel request).
+bool FillPart(const SplitJob& job, WriteBehind& behind, DWORD chunkSize, HANDLE part, int64_t* copied)
 {
     const int64_t partEnd = std::min(job.inputSize, *copied + job.partSize);
     while (*copied < partEnd) {
         if (CancelButtonPressed(job.cancelButton)) {
             return false;
         }
-        const auto chunk = static_cast<DWORD>(std::min<int64_t>(partEnd - *copied, bufferSize));
-        if (!CopyChunk(job, buffer, part, chunk)) {
+        // A write that failed stops the reading before it reads on.
+        if (behind.failed()) {
+            ShowError(job.window, job.partName.get(), kErrorWritingCaption);
+            return false;
+        }
+        const auto chunk = static_cast<DWORD>(std::min<int64_t>(partEnd - *copied, chunkSize));
+        unsigned char* buffer = behind.NextBuffer();
+        DWORD got = 0;
+        // The input's size is known, so a read that gives fewer bytes than asked (an unreadable
+        // region, or an input cut short by another program) is a failed read, not its end.
+        if (!ReadFromFile(job.input.get(), buffer, chunk, &got) || got != chunk) {
+            ShowError(job.window, kReadingFromFileText);
+            return false;
+        }
+        if (!behind.HandOver(part, chunk)) {
+            ShowError(job.window, job.partName.get(), kErrorWritingCaption);
             return false;
         }
         *copied += chunk;
@@ -120,9 +119,10 @@ bool FillPart(const SplitJob& job, void* buffer, DWORD bufferSize, HANDLE part, 
 
 void WriteParts(const SplitJob& job)
 {
-    const auto bufferSize = static_cast<DWORD>(std::min<int64_t>(job.partSize, kCopyBufferSize));
-    const PageBuffer buffer = AllocatePageBuffer(bufferSize);
-    if (!buffer) {
+    // Never a chunk larger than a part, so each chunk goes to one part.
+    const auto chunkSize = static_cast<DWORD>(std::min<int64_t>(job.partSize, kChunkSize));
+    WriteBehind behind(chunkSize);
+    if (!behind.ready()) {
         ShowError(job.window, kLowResourceText);
         return;
     }
@@ -131,7 +131,18 @@ void WriteParts(const SplitJob& job)
         ShowProgress(job, number);
         BuildPartName(job.partName.get(), job.baseLength, job.style, number);
         const FileHandle part = CreatePart(job);
-        if (!part.valid() || !FillPart(job, buffer.get(), bufferSize, part.get(), &copied)) {
+        if (!part.valid()) {
+            return;
+        }
+        const bool filled = FillPart(job, behind, chunkSize, part.get(), &copied);
+        // The part is closed only once every chunk of it is written.
+        if (!behind.Drain()) {
+            if (filled) {
+                ShowError(job.window, job.partName.get(), kErrorWritingCaption);
+            }
+            return;
+        }
+        if (!filled) {
             return;
         }
     }
