@@ -136,8 +136,8 @@ protected:
 };
 
 // How far the disk lets a run get: the room left, and the bytes of the output that must then
-// be on disk, at least and at most (a write that does not fit whole may still put part of
-// its bytes down).
+// be on disk, at least (the parts before the one that did not fit) and at most (a write that
+// does not fit whole may still put part of its bytes down).
 struct Fill {
     const char* what;
     int64_t room;
@@ -147,12 +147,12 @@ struct Fill {
 
 TEST_F(DiskFull, SplitNamesThePartThatDidNotFitAndKeepsWhatItWrote)
 {
-    // Four parts of 256 KiB, copied 64 KiB at a time.
+    // Four parts of 256 KiB.
     constexpr int64_t kPart = 256 * kKiB;
     const Fill fills[] = {
         {"on the first byte", 0, 0, 0},
         {"at a part boundary", 2 * kPart, 2 * kPart, 2 * kPart},
-        {"inside a part", 2 * kPart + 88 * kKiB, 2 * kPart + 64 * kKiB, 2 * kPart + 88 * kKiB},
+        {"inside a part", 2 * kPart + 88 * kKiB, 2 * kPart, 2 * kPart + 88 * kKiB},
     };
     const std::string input = dir_.File("in.bin");
     const std::vector<uint8_t> bytes = PatternBytes(4 * kPart, 5);
@@ -199,12 +199,11 @@ TEST_F(DiskFull, SplitNamesThePartThatDidNotFitAndKeepsWhatItWrote)
 
 TEST_F(DiskFull, JoinNamesTheOutputKeepsWhatItWroteAndDeletesNoPart)
 {
-    // The join writes up to 256 KiB at a time, and at the end of every part.
     const std::vector<size_t> sizes = {512 * kKiB, 192 * kKiB, 100000};
     const Fill fills[] = {
         {"on the first byte", 0, 0, 0},
         {"at a part boundary", 512 * kKiB, 512 * kKiB, 512 * kKiB},
-        {"inside a part", 300 * kKiB, 256 * kKiB, 300 * kKiB},
+        {"inside a part", 608 * kKiB, 512 * kKiB, 608 * kKiB},
     };
     HWND joiner = CreateJoinerWindow(nullptr);
     ASSERT_NE(joiner, nullptr);
