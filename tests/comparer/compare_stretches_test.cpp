@@ -1,0 +1,107 @@
+// Large files are compared in stretches side by side: whatever stretch finds what, the box is
+// the one a single reader going from the first byte would have shown.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "comparer/comparer_fixture.h"
+#include "support/read_fault.h"
+#include "toolwindow/stretches.h"
+
+using namespace testsupport;
+using namespace comparertest;
+
+namespace {
+
+constexpr size_t kMiB = 1024 * 1024;
+// Large enough for the most stretches, with a size no stretch divides evenly.
+constexpr size_t kLarge = 4 * static_cast<size_t>(kSmallestSplitFile) + 12345;
+
+std::string OffsetText(size_t offset)
+{
+    char text[32];
+    wsprintfA(text, "Offset %08Xh", static_cast<unsigned>(offset));
+    return text;
+}
+
+class CompareStretches : public ComparerTest {
+protected:
+    void SetUp() override
+    {
+        ComparerTest::SetUp();
+        bytes_ = PatternBytes(kLarge, 21);
+    }
+    // File two: file one with the bytes at the given offsets changed, cut to `size`.
+    std::string Changed(const std::vector<size_t>& offsets, size_t size = kLarge)
+    {
+        std::vector<uint8_t> two(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(size));
+        for (size_t offset : offsets) {
+            two[offset] ^= 0x5A;
+        }
+        return Write("two.bin", two);
+    }
+    std::vector<uint8_t> bytes_;
+};
+
+TEST_F(CompareStretches, TheEarliestDifferenceIsReportedWhereverItLies)
+{
+    const std::string one = Write("one.bin", bytes_);
+    int64_t begin = 0;
+    int64_t end = 0;
+    StretchBounds(static_cast<int64_t>(kLarge), kMostStretches, 1, &begin, &end);
+    const auto second = static_cast<size_t>(begin);
+    struct Case {
+        const char* name;
+        std::vector<size_t> changes;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {"first byte", {0}, 0},
+        {"last byte", {kLarge - 1}, kLarge - 1},
+        {"first byte of the second stretch", {second}, second},
+        {"last byte of the first stretch", {second - 1}, second - 1},
+        {"in the last stretch and in the second", {kLarge - 100, second + 7}, second + 7},
+        {"in every stretch", {kLarge - 5, 3 * kMiB + 1, second + 9, 2 * kLarge / 3}, 3 * kMiB + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = Compare(comparer_, one, Changed(c.changes));
+        EXPECT_EQ(outcome.text, OffsetText(c.expected));
+        EXPECT_EQ(outcome.caption, "Files aren't Equal");
+    }
+}
+
+TEST_F(CompareStretches, LengthsAndEqualFilesAsASingleReaderSeesThem)
+{
+    const std::string one = Write("one.bin", bytes_);
+    EXPECT_EQ(Compare(comparer_, one, Write("copy.bin", bytes_)).text, "Files are equal");
+    const std::string shorter = Changed({}, kLarge - 70000);
+    EXPECT_EQ(Compare(comparer_, one, shorter).text, "End OF File Two");
+    EXPECT_EQ(Compare(comparer_, shorter, one).text, "End OF File One");
+    // A difference within the common length comes before the end of either file.
+    EXPECT_EQ(Compare(comparer_, one, Changed({kLarge / 2}, kLarge - 70000)).text, OffsetText(kLarge / 2));
+}
+
+TEST_F(CompareStretches, AReadErrorCountsOnlyWhereASingleReaderWouldMeetIt)
+{
+    const std::string one = Write("one.bin", bytes_);
+    const size_t early = 5 * kMiB + 3;
+    const size_t late = kLarge - 2 * kMiB;
+    {
+        // A difference before the unreadable region: the reader never got that far.
+        const std::string two = Changed({early});
+        ReadFault fault(two, static_cast<int64_t>(late), ReadFaultKind::Fail);
+        EXPECT_EQ(Compare(comparer_, one, two).text, OffsetText(early));
+    }
+    {
+        // The unreadable region first: that is the outcome, whatever lies beyond it.
+        const std::string two = Changed({late});
+        ReadFault fault(two, static_cast<int64_t>(early), ReadFaultKind::Fail);
+        const Outcome outcome = Compare(comparer_, one, two);
+        EXPECT_EQ(outcome.text, "Reading From File");
+        EXPECT_TRUE(fault.hit());
+    }
+}
+
+}  // namespace
