@@ -2,6 +2,7 @@
 // drops, Enter, and the start that finds no thread or memory.
 #include <gtest/gtest.h>
 
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "checksum/crc32.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
+#include "support/caller.h"
 #include "support/read_fault.h"
 #include "support/test_support.h"
 #include "toolwindow/file_fields.h"
@@ -19,36 +21,19 @@ using namespace testsupport;
 
 namespace {
 
-bool CrcIdle(HWND crc)
-{
-    return !IsToolBusy(crc) && WindowText(crc) == kCrcTitle &&
-           IsWindowEnabled(GetDlgItem(crc, IDC_TOOL_CANCEL)) &&
-           IsWindowEnabled(GetDlgItem(crc, IDC_TOOL_OK)) &&
-           IsWindowEnabled(GetDlgItem(crc, IDC_FILE_FIRST)) &&
-           IsWindowEnabled(GetDlgItem(crc, IDC_BROWSE_FIRST)) &&
-           (GetWindowLongA(crc, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
-}
-
-bool CrcBusy(HWND crc)
-{
-    return IsToolBusy(crc) && WindowText(crc) == kCrcBusyTitle &&
-           !IsWindowEnabled(GetDlgItem(crc, IDC_TOOL_OK)) &&
-           !IsWindowEnabled(GetDlgItem(crc, IDC_FILE_FIRST)) &&
-           !IsWindowEnabled(GetDlgItem(crc, IDC_BROWSE_FIRST)) &&
-           (GetWindowLongA(crc, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) == 0;
-}
-
 class CrcTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         crc_ = CreateCrcWindow(nullptr);
         ASSERT_NE(crc_, nullptr);
-        ASSERT_TRUE(CrcIdle(crc_));
+        ASSERT_TRUE(IsIdle(crc_, kCrcStates));
     }
 
-    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes,
+                      std::source_location caller = std::source_location::current())
     {
+        CallerTrace trace(caller);
         const std::string path = dir_.File(name);
         EXPECT_TRUE(WriteBytes(path, bytes)) << path;
         return path;
@@ -57,21 +42,24 @@ protected:
     std::string Result() const { return ItemText(crc_, IDC_FILE_SECOND); }
 
     // Runs to the end with every box answered; the boxes seen are returned.
-    std::vector<SeenBox> RunToIdle()
+    std::vector<SeenBox> RunToIdle(std::source_location caller = std::source_location::current())
     {
+        CallerTrace trace(caller);
         std::vector<SeenBox> boxes;
         EXPECT_TRUE(AnswerBoxesUntil(
-            crc_, [&] { return CrcIdle(crc_); }, &boxes, {}, nullptr, 60000));
+            crc_, [&] { return IsIdle(crc_, kCrcStates); }, &boxes, {}, nullptr, 60000));
         return boxes;
     }
 
     // Names the file, presses Ok and waits until the window is idle again; no box may show.
-    std::string Checksum(const std::string& path)
+    std::string Checksum(const std::string& path,
+                         std::source_location caller = std::source_location::current())
     {
+        CallerTrace trace(caller);
         SetItemText(crc_, IDC_FILE_FIRST, path);
         ClickButton(crc_, IDC_TOOL_OK);
-        const std::vector<SeenBox> boxes = RunToIdle();
-        EXPECT_TRUE(boxes.empty()) << boxes.front().caption << ": " << boxes.front().text;
+        const std::vector<SeenBox> boxes = RunToIdle(caller);
+        EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
         return Result();
     }
 
@@ -129,12 +117,7 @@ TEST_F(CrcTest, EmptyFieldGivesItsBoxAndNoResult)
 {
     SetItemText(crc_, IDC_FILE_SECOND, "earlier");
     ClickButton(crc_, IDC_TOOL_OK);
-    const std::vector<SeenBox> boxes = RunToIdle();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "No FileName entered\r\nCheck Filename");
-    EXPECT_EQ(boxes[0].caption, "Error");
-    EXPECT_TRUE(boxes[0].errorIcon);
-    EXPECT_TRUE(boxes[0].ownerDisabled);
+    EXPECT_TRUE(IsOneErrorBox(RunToIdle(), "No FileName entered\r\nCheck Filename"));
     EXPECT_EQ(Result(), "earlier");
 }
 
@@ -169,19 +152,13 @@ TEST_F(CrcTest, FileThatCannotBeOpenedIsNamedInItsBox)
             EXPECT_EQ(Result(), "cbf43926");
             continue;
         }
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, file);
-        EXPECT_EQ(boxes[0].caption, "Unable to open file");
-        EXPECT_TRUE(boxes[0].errorIcon);
+        EXPECT_TRUE(IsOneErrorBox(boxes, file, "Unable to open file"));
         EXPECT_EQ(Result(), "earlier");
     }
 
     SetItemText(crc_, IDC_FILE_FIRST, missing);
     ClickButton(crc_, IDC_TOOL_OK);
-    const std::vector<SeenBox> boxes = RunToIdle();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, missing);
-    EXPECT_EQ(boxes[0].caption, "Unable to open file");
+    EXPECT_TRUE(IsOneErrorBox(RunToIdle(), missing, "Unable to open file"));
 }
 
 TEST_F(CrcTest, CancelDuringALongFileKeepsTheEarlierResult)
@@ -192,7 +169,7 @@ TEST_F(CrcTest, CancelDuringALongFileKeepsTheEarlierResult)
     ASSERT_TRUE(MakeZeroFile(big, 12ll << 30));
     SetItemText(crc_, IDC_FILE_FIRST, big);
     ClickButton(crc_, IDC_TOOL_OK);
-    ASSERT_TRUE(CrcBusy(crc_));
+    ASSERT_TRUE(IsBusy(crc_, kCrcStates));
     PumpFor(100);
     ClickButton(crc_, IDC_TOOL_CANCEL);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(crc_, IDC_TOOL_CANCEL)));
@@ -240,7 +217,7 @@ TEST_F(CrcTest, DropWhileBusyChangesNothing)
     SetItemText(crc_, IDC_FILE_FIRST, first);
     ClickButton(crc_, IDC_TOOL_OK);
     ASSERT_EVENTUALLY(gate.waiting() == 1);
-    ASSERT_TRUE(CrcBusy(crc_));
+    ASSERT_TRUE(IsBusy(crc_, kCrcStates));
     EXPECT_EQ(DropTargetFor(crc_), nullptr) << "the busy window refuses drops";
     // What still arrives is released and ignored.
     HGLOBAL drop = MakeDrop({other});
@@ -270,7 +247,7 @@ TEST_F(CrcTest, EnterStartsTheComputation)
     FocusControl(crc_, IDC_FILE_FIRST);
     PressKey(VK_RETURN);
     ASSERT_EVENTUALLY(Result() == "cbf43926");
-    ASSERT_EVENTUALLY(CrcIdle(crc_));
+    ASSERT_EVENTUALLY(IsIdle(crc_, kCrcStates));
 }
 
 TEST_F(CrcTest, ChooserFillsTheNameAndStartsNothing)
@@ -297,7 +274,7 @@ TEST_F(CrcTest, NoThreadGivesLowResourceAndLeavesTheWindowIdle)
     EXPECT_EQ(visit->box.text, "Low Resource");
     EXPECT_EQ(visit->box.caption, "Error");
     EXPECT_TRUE(visit->box.errorIcon);
-    EXPECT_TRUE(CrcIdle(crc_));
+    EXPECT_TRUE(IsIdle(crc_, kCrcStates));
     EXPECT_EQ(Result(), "");
 }
 
@@ -307,11 +284,7 @@ TEST_F(CrcTest, NoMemoryForTheNameGivesLowResource)
     ScopedHook<BlockAllocator> noMemory(gAllocateNameBlock, NoBlock);
     SetItemText(crc_, IDC_FILE_FIRST, file);
     ClickButton(crc_, IDC_TOOL_OK);
-    const std::vector<SeenBox> boxes = RunToIdle();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Low Resource");
-    EXPECT_EQ(boxes[0].caption, "Error");
-    EXPECT_TRUE(boxes[0].errorIcon);
+    EXPECT_TRUE(IsOneErrorBox(RunToIdle(), "Low Resource"));
     EXPECT_EQ(Result(), "");
 }
 
@@ -337,12 +310,7 @@ TEST_F(CrcTest, ReadFaultsGiveTheAccessBoxAndNoResult)
             SetItemText(crc_, IDC_FILE_FIRST, file);
             ClickButton(crc_, IDC_TOOL_OK);
 
-            const std::vector<SeenBox> boxes = RunToIdle();
-
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, "Unable To access file");
-            EXPECT_EQ(boxes[0].caption, "Error");
-            EXPECT_TRUE(boxes[0].errorIcon);
+            EXPECT_TRUE(IsOneErrorBox(RunToIdle(), "Unable To access file"));
             EXPECT_TRUE(fault.hit());
             EXPECT_EQ(Result(), "earlier");
             EXPECT_TRUE(NobodyHoldsOpen(file));

@@ -39,8 +39,7 @@ TEST(CrcLargeFile, FiveGiBWithBytesPastFourGiB)
     ClickButton(crc, IDC_TOOL_OK);
     std::vector<SeenBox> boxes;
     EXPECT_TRUE(AnswerBoxesUntil(
-        crc, [&] { return !IsToolBusy(crc) && IsWindowEnabled(GetDlgItem(crc, IDC_TOOL_CANCEL)); }, &boxes,
-        {}, nullptr, 120000));
+        crc, [&] { return IsIdle(crc, kCrcStates); }, &boxes, {}, nullptr, 120000));
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
     EXPECT_EQ(ItemText(crc, IDC_FILE_SECOND), expected);
     EXPECT_TRUE(NobodyHoldsOpen(file));

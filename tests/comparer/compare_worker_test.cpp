@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "comparer/comparer_test_support.h"
+#include "comparer/comparer_fixture.h"
 #include "support/read_fault.h"
 
 using namespace testsupport;
@@ -177,7 +177,7 @@ TEST_F(ComparerTest, FailedReadGivesReadingFromFile)
         EXPECT_EQ(outcome.icon, ErrorIcon());
         EXPECT_TRUE(!oneBroken || faultOne.hit());
         EXPECT_TRUE(!twoBroken || faultTwo.hit());
-        ASSERT_EVENTUALLY(ComparerIdle(comparer_));
+        ASSERT_EVENTUALLY(IsIdle(comparer_, kComparerStates));
         EXPECT_TRUE(NobodyHoldsOpen(file));
         EXPECT_TRUE(NobodyHoldsOpen(one) && NobodyHoldsOpen(two));
     }
@@ -193,7 +193,7 @@ TEST_F(ComparerTest, CancelDuringALongComparisonEndsWithNoBox)
     SetItemText(comparer_, IDC_FILE_FIRST, one);
     SetItemText(comparer_, IDC_FILE_SECOND, two);
     ClickButton(comparer_, IDC_TOOL_OK);
-    ASSERT_TRUE(ComparerBusy(comparer_));
+    ASSERT_TRUE(IsBusy(comparer_, kComparerStates));
     PumpFor(100);
     ClickButton(comparer_, IDC_TOOL_CANCEL);
     // Cancel while busy is a stop request, not a close. The worker may already have cleared the
@@ -201,7 +201,7 @@ TEST_F(ComparerTest, CancelDuringALongComparisonEndsWithNoBox)
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(comparer_, IDC_TOOL_CANCEL)));
     std::vector<SeenBox> boxes;
     EXPECT_TRUE(AnswerBoxesUntil(
-        comparer_, [&] { return ComparerIdle(comparer_); }, &boxes));
+        comparer_, [&] { return IsIdle(comparer_, kComparerStates); }, &boxes));
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
     EXPECT_TRUE(IsWindow(comparer_));
     EXPECT_TRUE(NobodyHoldsOpen(one));
@@ -222,7 +222,7 @@ TEST_F(ComparerTest, CancelBeforeTheFirstPassEndsWithNoBox)
     gate.Open();
     std::vector<SeenBox> boxes;
     EXPECT_TRUE(AnswerBoxesUntil(
-        comparer_, [&] { return ComparerIdle(comparer_); }, &boxes));
+        comparer_, [&] { return IsIdle(comparer_, kComparerStates); }, &boxes));
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
     EXPECT_TRUE(NobodyHoldsOpen(one));
     EXPECT_TRUE(NobodyHoldsOpen(two));
@@ -241,7 +241,7 @@ TEST_F(ComparerTest, NoThreadGivesLowResourceAndLeavesTheWindowIdle)
     EXPECT_EQ(visit->box.text, "Low Resource");
     EXPECT_EQ(visit->box.caption, "Error");
     EXPECT_TRUE(visit->box.errorIcon);
-    EXPECT_TRUE(ComparerIdle(comparer_));
+    EXPECT_TRUE(IsIdle(comparer_, kComparerStates));
 }
 
 TEST_F(ComparerTest, NoMemoryGivesLowResourceAndClosesWhatWasOpened)

@@ -2,18 +2,13 @@
 // off while busy, its choosers, and its close.
 #include <gtest/gtest.h>
 
-#include "comparer/comparer_test_support.h"
+#include "comparer/comparer_fixture.h"
 #include "settings/settings.h"
 
 using namespace testsupport;
 using namespace comparertest;
 
 namespace {
-
-bool TakesDrops(HWND window)
-{
-    return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
-}
 
 TEST_F(ComparerTest, TemplateGivesTitleAndControls)
 {
@@ -54,7 +49,7 @@ TEST_F(ComparerTest, DropOnTheWindowFillsBothFieldsAndStartsNothing)
     PumpFor(100);
     EXPECT_EQ(workers.started(), 0u);
     EXPECT_EQ(FindMessageBox(comparer_), nullptr);
-    EXPECT_TRUE(ComparerIdle(comparer_));
+    EXPECT_TRUE(IsIdle(comparer_, kComparerStates));
 }
 
 TEST_F(ComparerTest, DropOnAFieldFillsThatFieldAlone)
@@ -115,7 +110,7 @@ TEST_F(ComparerTest, DropsAreRefusedWhileBusyAndTakenAgainAfterwards)
     ClickButton(comparer_, IDC_TOOL_OK);
     ASSERT_EVENTUALLY(gate.waiting() == 1);
 
-    EXPECT_TRUE(ComparerBusy(comparer_));
+    EXPECT_TRUE(IsBusy(comparer_, kComparerStates));
     for (int id : {IDC_FILE_FIRST, IDC_FILE_SECOND}) {
         HWND field = GetDlgItem(comparer_, id);
         EXPECT_FALSE(TakesDrops(field)) << id;
@@ -130,7 +125,7 @@ TEST_F(ComparerTest, DropsAreRefusedWhileBusyAndTakenAgainAfterwards)
     gate.Open();
     const Outcome outcome = TakeOutcome(comparer_);
     EXPECT_EQ(outcome.text, "Files are equal");
-    ASSERT_EVENTUALLY(ComparerIdle(comparer_));
+    ASSERT_EVENTUALLY(IsIdle(comparer_, kComparerStates));
     EXPECT_EQ(ItemText(comparer_, IDC_FILE_FIRST), one);
     EXPECT_EQ(ItemText(comparer_, IDC_FILE_SECOND), two);
     HWND fieldTwo = GetDlgItem(comparer_, IDC_FILE_SECOND);
@@ -177,7 +172,7 @@ TEST_F(ComparerTest, EnterStartsTheComparison)
     PressKey(VK_RETURN);
     const Outcome outcome = TakeOutcome(comparer_);
     EXPECT_EQ(outcome.text, "Files are equal");
-    ASSERT_EVENTUALLY(ComparerIdle(comparer_));
+    ASSERT_EVENTUALLY(IsIdle(comparer_, kComparerStates));
 }
 
 TEST_F(ComparerTest, CancelWhileIdleClosesAndSavesThePosition)

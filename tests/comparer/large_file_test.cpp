@@ -2,7 +2,7 @@
 // reported with every digit of its offset.
 #include <gtest/gtest.h>
 
-#include "comparer/comparer_test_support.h"
+#include "comparer/comparer_fixture.h"
 
 using namespace testsupport;
 using namespace comparertest;

@@ -27,7 +27,7 @@ TEST_F(ProgramTools, CrcOfAFileAndCompareWithItsSplitAndJoinedCopy)
     ASSERT_TRUE(program_.OpenTool(40, "File CRC32", &crc));
     SetFieldText(crc, 100, source);
     PressOk(crc);
-    ASSERT_TRUE(PumpUntil([&] { return Idle(crc, "File CRC32") && !FieldText(crc, 101).empty(); },
+    ASSERT_TRUE(PumpUntil([&] { return IsIdle(crc, kCrcStates) && !FieldText(crc, 101).empty(); },
                           kRunTimeoutMs, "the CRC32 result"));
     EXPECT_EQ(FieldText(crc, 101), CrcText(Crc32Of(bytes.data(), bytes.size())));
 
@@ -37,7 +37,7 @@ TEST_F(ProgramTools, CrcOfAFileAndCompareWithItsSplitAndJoinedCopy)
     FillSplitter(splitter, source, dir.File("piece"), 0 /* Byte */, 0 /* 001 */, "1000000");
     PressOk(splitter);
     ASSERT_TRUE(
-        PumpUntil([&] { return Idle(splitter, "File Splitter"); }, kRunTimeoutMs, "the end of the split"));
+        PumpUntil([&] { return IsIdle(splitter, kSplitterStates); }, kRunTimeoutMs, "the end of the split"));
     EXPECT_EQ(FolderNames(dir.path()),
               (std::vector<std::string>{"piece.001", "piece.002", "piece.003", "source.bin"}));
 
@@ -49,7 +49,7 @@ TEST_F(ProgramTools, CrcOfAFileAndCompareWithItsSplitAndJoinedCopy)
     PressOk(joiner);
     ASSERT_TRUE(PumpUntil(
         [&] {
-            return Idle(joiner, "File Joiner") &&
+            return IsIdle(joiner, kJoinerStates) &&
                    FileSize(dir.File("joined.bin")) == static_cast<int64_t>(bytes.size());
         },
         kRunTimeoutMs, "the end of the join"));
@@ -75,7 +75,7 @@ TEST_F(ProgramTools, CrcOfAFileAndCompareWithItsSplitAndJoinedCopy)
         EXPECT_EQ(WindowText(box), row.caption);
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         ASSERT_TRUE(
-            PumpUntil([&] { return Idle(comparer, "File Comparer"); }, kRunTimeoutMs, "the comparer idle"));
+            PumpUntil([&] { return IsIdle(comparer, kComparerStates); }, kRunTimeoutMs, "the comparer idle"));
     }
 
     program_.PressExit();

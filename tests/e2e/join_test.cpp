@@ -14,12 +14,6 @@ using namespace testsupport;
 
 namespace {
 
-// Busy flag clear, Ok usable and the idle title back.
-bool IdleWithOk(HWND tool, const char* title)
-{
-    return Idle(tool, title) && IsWindowEnabled(GetDlgItem(tool, 1001));
-}
-
 class JoinFromTheProgram : public OneProgramTest {};
 
 TEST_F(JoinFromTheProgram, RefusesAGapThenRebuildsTheFileAndDeletesItsParts)
@@ -34,7 +28,7 @@ TEST_F(JoinFromTheProgram, RefusesAGapThenRebuildsTheFileAndDeletesItsParts)
     ASSERT_TRUE(program_.OpenTool(10, "File Splitter", &splitter));
     FillSplitter(splitter, source, "", 0 /* Byte */, 2 /* Numbered */, "65536");
     PressOk(splitter);
-    ASSERT_TRUE(PumpUntil([&] { return IdleWithOk(splitter, "File Splitter") && !program_.BoxOf(splitter); },
+    ASSERT_TRUE(PumpUntil([&] { return IsIdle(splitter, kSplitterStates) && !program_.BoxOf(splitter); },
                           kRunTimeoutMs, "the end of the split"));
     ASSERT_EQ(program_.BoxOf(splitter), nullptr);
     ASSERT_EQ(FolderNames(dir.path()).size(), 12u);
@@ -57,8 +51,7 @@ TEST_F(JoinFromTheProgram, RefusesAGapThenRebuildsTheFileAndDeletesItsParts)
     EXPECT_EQ(FieldText(box, 65535), fifth);
     EXPECT_EQ(WindowText(box), "Unable to open file");
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    ASSERT_TRUE(
-        PumpUntil([&] { return IdleWithOk(joiner, "File Joiner"); }, kRunTimeoutMs, "the joiner idle"));
+    ASSERT_TRUE(PumpUntil([&] { return IsIdle(joiner, kJoinerStates); }, kRunTimeoutMs, "the joiner idle"));
     for (int number : {1, 4, 6, 11}) {
         EXPECT_TRUE(FileExists(source + "." + std::to_string(number))) << "part " << number << " kept";
     }
@@ -69,8 +62,7 @@ TEST_F(JoinFromTheProgram, RefusesAGapThenRebuildsTheFileAndDeletesItsParts)
     PressOk(joiner);
     ASSERT_TRUE(PumpUntil(
         [&] {
-            return (IdleWithOk(joiner, "File Joiner") && !FileExists(source + ".1")) ||
-                   program_.BoxOf(joiner);
+            return (IsIdle(joiner, kJoinerStates) && !FileExists(source + ".1")) || program_.BoxOf(joiner);
         },
         kRunTimeoutMs, "the end of the join"));
     ASSERT_EQ(program_.BoxOf(joiner), nullptr) << FieldText(program_.BoxOf(joiner), 65535);

@@ -79,11 +79,6 @@ void PressOk(HWND tool)
                         &result);
 }
 
-bool Idle(HWND tool, const char* title)
-{
-    return GetWindowLongPtrA(tool, GWLP_USERDATA) == 0 && testsupport::WindowText(tool) == title;
-}
-
 RunningProgram::~RunningProgram()
 {
     if (process_.hProcess) {

@@ -35,9 +35,6 @@ void PressOk(HWND tool);
 void FillSplitter(HWND splitter, const std::string& input, const std::string& output, int unit, int style,
                   const std::string& size);
 
-// A tool window's busy flag is clear and its idle title is back.
-bool Idle(HWND tool, const char* title);
-
 // One copy of the program started by the test. The copy still running when this ends is
 // stopped, so that a failed test leaves no program behind for the next one.
 class RunningProgram {

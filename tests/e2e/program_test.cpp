@@ -99,7 +99,8 @@ TEST_F(Program, SplitFromTheLauncherWritesThePartsOnDisk)
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(splitter, 1001)));
     ASSERT_TRUE(DeleteFileA(third.c_str()));
     PressMessageBoxButton(box, IDRETRY);
-    ASSERT_TRUE(PumpUntil([&] { return Idle(splitter, "File Splitter"); }, 10000, "the splitter idle again"));
+    ASSERT_TRUE(
+        PumpUntil([&] { return IsIdle(splitter, kSplitterStates); }, 10000, "the splitter idle again"));
 
     std::vector<uint8_t> joined;
     for (const char* suffix : {".001", ".002", ".003", ".004"}) {
@@ -119,7 +120,7 @@ TEST_F(Program, SplitFromTheLauncherWritesThePartsOnDisk)
     SendDlgItemMessageA(splitter, 200, CB_SETCURSEL, 1, 0);  // KB
     SendDlgItemMessageA(splitter, 201, CB_SETCURSEL, 2, 0);  // Numbered
     SendMessageA(splitter, WM_COMMAND, MAKEWPARAM(1001, BN_CLICKED), 0);
-    ASSERT_TRUE(PumpUntil([&] { return Idle(splitter, "File Splitter") && FileExists(base + ".3"); }, 10000,
+    ASSERT_TRUE(PumpUntil([&] { return IsIdle(splitter, kSplitterStates) && FileExists(base + ".3"); }, 10000,
                           "the second split done"));
     EXPECT_EQ(FolderNames(dir.File("out")), (std::vector<std::string>{"piece.1", "piece.2", "piece.3"}));
     EXPECT_EQ(FileSize(base + ".1"), 1536000);

@@ -18,16 +18,6 @@ namespace {
 // A box that gives no caption of its own shows the system's default one.
 constexpr char kDefaultCaption[] = "Error";
 
-void ExpectOneBox(const std::vector<SeenBox>& seen, const std::string& text, const std::string& caption)
-{
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].text, text);
-    EXPECT_EQ(seen[0].caption, caption);
-    EXPECT_TRUE(seen[0].errorIcon);
-    EXPECT_TRUE(seen[0].ownerDisabled) << "the box is modal to the joiner";
-    EXPECT_FALSE(seen[0].retryCancel);
-}
-
 BOOL WINAPI FailFlush(HANDLE)
 {
     SetLastError(ERROR_DISK_FULL);
@@ -37,20 +27,6 @@ BOOL WINAPI FailFlush(HANDLE)
 class JoinWorker : public JoinerTest {
 protected:
     std::string Base(const char* name = "m.avi") const { return dir_.File(name); }
-
-    // Every part of the base name, 1 to count, still there with the bytes it was made with.
-    void ExpectPartsKept(const std::string& base, Form form, const std::vector<size_t>& sizes, int skip = 0)
-    {
-        for (size_t i = 0; i < sizes.size(); ++i) {
-            const int number = static_cast<int>(i) + 1;
-            if (number == skip) {
-                continue;
-            }
-            EXPECT_EQ(ReadBytes(PartName(base, form, number)),
-                      PatternBytes(sizes[i], static_cast<uint32_t>(number) * 7919u))
-                << "part " << number;
-        }
-    }
 };
 
 TEST_F(JoinWorker, JoinsThreePartsInOrderShowingEachPartInTheTitle)
@@ -213,8 +189,8 @@ TEST_F(JoinWorker, CancelDuringPartFiveKeepsPartsAndTheOutputOfOneToFive)
     EXPECT_EQ(ReadBytes(Base()), firstFive) << "part 5 copied to its end, part 6 never begun";
     EXPECT_EQ(titles.texts().back(), "File Joiner");
     EXPECT_EQ(titles.texts()[titles.texts().size() - 2], "Joining File...Part 5");
-    ExpectPartsKept(Base(), Form::ThreeDigit, sizes);
-    EXPECT_TRUE(Idle());
+    EXPECT_TRUE(PartsKept(Base(), Form::ThreeDigit, sizes));
+    EXPECT_TRUE(IsIdle(joiner_, kJoinerStates));
 }
 
 TEST_F(JoinWorker, RefusedInputsCreateNothing)
@@ -232,9 +208,9 @@ TEST_F(JoinWorker, RefusedInputsCreateNothing)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.input);
         const auto seen = Join(row.input, "", true);
-        ExpectOneBox(seen, row.text, kDefaultCaption);
+        EXPECT_TRUE(IsOneErrorBox(seen, row.text, kDefaultCaption));
         EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"m.avi.001", "m.avi.002"}));
-        EXPECT_TRUE(Idle());
+        EXPECT_TRUE(IsIdle(joiner_, kJoinerStates));
     }
 }
 
@@ -245,7 +221,7 @@ TEST_F(JoinWorker, MissingFirstPartIsAnErrorAndCreatesNothing)
 
     const auto seen = Join(Base() + ".001", dir_.File("out.bin"), true);
 
-    ExpectOneBox(seen, Base() + ".001", "Unable to open file");
+    EXPECT_TRUE(IsOneErrorBox(seen, Base() + ".001", "Unable to open file"));
     EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"m.avi.002", "m.avi.003"}));
 }
 
@@ -276,8 +252,8 @@ TEST_F(JoinWorker, PartThatExistsButCannotBeOpenedIsAnError)
             CloseHandle(held);
         }
 
-        ExpectOneBox(seen, name, "Unable to open file");
-        ExpectPartsKept(Base(), Form::ThreeDigit, sizes, block == Block::Folder ? blocked : 0);
+        EXPECT_TRUE(IsOneErrorBox(seen, name, "Unable to open file"));
+        EXPECT_TRUE(PartsKept(Base(), Form::ThreeDigit, sizes, block == Block::Folder ? blocked : 0));
         EXPECT_EQ(FileExists(Base()), blocked > 1) << "the output is not deleted, and not made for part 1";
         if (block == Block::Folder) {
             RemoveDirectoryA(name.c_str());
@@ -295,8 +271,8 @@ TEST_F(JoinWorker, GapBeforeLaterPartsIsAnError)
 
     const auto seen = Join(Base() + ".1", "", true);
 
-    ExpectOneBox(seen, gap, "Unable to open file");
-    ExpectPartsKept(Base(), Form::Numbered, sizes, 4);
+    EXPECT_TRUE(IsOneErrorBox(seen, gap, "Unable to open file"));
+    EXPECT_TRUE(PartsKept(Base(), Form::Numbered, sizes, 4));
 }
 
 TEST_F(JoinWorker, ReadThatFailsNamesThePart)
@@ -314,10 +290,10 @@ TEST_F(JoinWorker, ReadThatFailsNamesThePart)
 
         const auto seen = Join(part, output, true);
 
-        ExpectOneBox(seen, part, "Read Error");
+        EXPECT_TRUE(IsOneErrorBox(seen, part, "Read Error"));
         EXPECT_TRUE(fault.hit());
         EXPECT_EQ(ReadBytes(output), std::vector<uint8_t>(joined.begin(), joined.begin() + before));
-        ExpectPartsKept(Base(), Form::ThreeDigit, sizes);
+        EXPECT_TRUE(PartsKept(Base(), Form::ThreeDigit, sizes));
         DeleteFileA(output.c_str());
     }
 }
@@ -330,9 +306,9 @@ TEST_F(JoinWorker, FailedFlushDeletesNoPart)
 
     const auto seen = Join(Base() + ".001", "", true);
 
-    ExpectOneBox(seen, Base(), "Error Writing To File");
+    EXPECT_TRUE(IsOneErrorBox(seen, Base(), "Error Writing To File"));
     EXPECT_EQ(ReadBytes(Base()), joined);
-    ExpectPartsKept(Base(), Form::ThreeDigit, sizes);
+    EXPECT_TRUE(PartsKept(Base(), Form::ThreeDigit, sizes));
 }
 
 TEST_F(JoinWorker, PartChangedAfterItWasJoinedIsNotDeleted)
@@ -355,7 +331,7 @@ TEST_F(JoinWorker, PartChangedAfterItWasJoinedIsNotDeleted)
 
     const auto seen = Join(Base() + ".001", "", true);
 
-    ExpectOneBox(seen, Base(), "Error Writing To File");
+    EXPECT_TRUE(IsOneErrorBox(seen, Base(), "Error Writing To File"));
     EXPECT_EQ(FileSize(first), 1004);
     EXPECT_TRUE(FileExists(PartName(Base(), Form::ThreeDigit, 2)));
     EXPECT_TRUE(FileExists(PartName(Base(), Form::ThreeDigit, 3)));
@@ -370,9 +346,9 @@ TEST_F(JoinWorker, MemoryThatCannotBeHadCreatesNothing)
 
         const auto seen = Join(Base() + ".001", "", true);
 
-        ExpectOneBox(seen, "Low Resource", kDefaultCaption);
+        EXPECT_TRUE(IsOneErrorBox(seen, "Low Resource", kDefaultCaption));
         EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"m.avi.001", "m.avi.002"}));
-        EXPECT_TRUE(Idle());
+        EXPECT_TRUE(IsIdle(joiner_, kJoinerStates));
     }
 }
 

@@ -2,11 +2,13 @@
 // runs, through the real window, the real Open and Save As dialogs and real files.
 #include <gtest/gtest.h>
 
+#include <source_location>
 #include <string>
 #include <vector>
 
 #include "joiner/joiner.h"
 #include "joiner/joiner_fixture.h"
+#include "support/caller.h"
 #include "support/test_support.h"
 
 using namespace testsupport;
@@ -17,8 +19,9 @@ namespace {
 class JoinerWindow : public JoinerTest {
 protected:
     // Chooses the name in the Open dialog of the "..." button of the input.
-    void ChooseInput(const std::string& name)
+    void ChooseInput(const std::string& name, std::source_location caller = std::source_location::current())
     {
+        CallerTrace trace(caller);
         auto visit = AnswerFileDialog(joiner_, name);
         ClickButton(joiner_, IDC_BROWSE_FIRST);
         EXPECT_TRUE(visit->seen) << "no dialog came";
@@ -27,10 +30,16 @@ protected:
         EXPECT_EQ(FindMessageBox(joiner_), nullptr) << "the dialog has closed";
     }
 
-    void ExpectFields(const std::string& input, const std::string& output)
+    ::testing::AssertionResult FieldsAre(const std::string& input, const std::string& output) const
     {
-        EXPECT_EQ(ItemText(joiner_, IDC_FILE_FIRST), input);
-        EXPECT_EQ(ItemText(joiner_, IDC_FILE_SECOND), output);
+        const std::string shownInput = ItemText(joiner_, IDC_FILE_FIRST);
+        const std::string shownOutput = ItemText(joiner_, IDC_FILE_SECOND);
+        if (shownInput != input || shownOutput != output) {
+            return ::testing::AssertionFailure()
+                   << "the fields hold \"" << shownInput << "\" and \"" << shownOutput << "\" instead of \""
+                   << input << "\" and \"" << output << "\"";
+        }
+        return ::testing::AssertionSuccess();
     }
 
     bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(joiner_, id)) != FALSE; }
@@ -54,7 +63,7 @@ TEST_F(JoinerWindow, ChoosingAFirstPartFillsAnEmptyOutputWithItsBase)
 
         ChooseInput(dir_.File(row.typed));
 
-        ExpectFields(dir_.File(row.file), dir_.File(row.base));
+        EXPECT_TRUE(FieldsAre(dir_.File(row.file), dir_.File(row.base)));
     }
 }
 
@@ -64,29 +73,29 @@ TEST_F(JoinerWindow, OutputFieldThatHoldsTextIsLeftAlone)
         ASSERT_TRUE(WriteBytes(dir_.File(file), {1}));
     }
     ChooseInput(dir_.File("film.avi.001"));
-    ExpectFields(dir_.File("film.avi.001"), dir_.File("film.avi"));
+    EXPECT_TRUE(FieldsAre(dir_.File("film.avi.001"), dir_.File("film.avi")));
 
     // A second choice keeps the base name of the first.
     ChooseInput(dir_.File("other.avi.0001"));
-    ExpectFields(dir_.File("other.avi.0001"), dir_.File("film.avi"));
+    EXPECT_TRUE(FieldsAre(dir_.File("other.avi.0001"), dir_.File("film.avi")));
 
     // A name that is not a first part fills the input alone, also when the output is empty.
     SetItemText(joiner_, IDC_FILE_SECOND, "");
     ChooseInput(dir_.File("film.avi.002"));
-    ExpectFields(dir_.File("film.avi.002"), "");
+    EXPECT_TRUE(FieldsAre(dir_.File("film.avi.002"), ""));
 
     // A cancelled choice changes nothing.
     SetItemText(joiner_, IDC_FILE_SECOND, "kept");
     auto visit = AnswerFileDialog(joiner_, "");
     ClickButton(joiner_, IDC_BROWSE_FIRST);
     EXPECT_TRUE(visit->seen);
-    ExpectFields(dir_.File("film.avi.002"), "kept");
+    EXPECT_TRUE(FieldsAre(dir_.File("film.avi.002"), "kept"));
 
     // So does a name that the dialog refuses, since no such file exists.
     visit = AnswerFileDialog(joiner_, dir_.File("absent.avi.001"));
     ClickButton(joiner_, IDC_BROWSE_FIRST);
     EXPECT_NE(visit->refusal, "");
-    ExpectFields(dir_.File("film.avi.002"), "kept");
+    EXPECT_TRUE(FieldsAre(dir_.File("film.avi.002"), "kept"));
 }
 
 TEST_F(JoinerWindow, SaveAsChoiceFillsTheOutputUnchanged)
@@ -100,7 +109,7 @@ TEST_F(JoinerWindow, SaveAsChoiceFillsTheOutputUnchanged)
 
     EXPECT_TRUE(visit->seen);
     EXPECT_EQ(visit->title, "Save As");
-    ExpectFields("in.001", chosen);
+    EXPECT_TRUE(FieldsAre("in.001", chosen));
     EXPECT_FALSE(FileExists(chosen)) << "choosing creates nothing";
 }
 
@@ -126,13 +135,13 @@ TEST_F(JoinerWindow, DropTakesTheFirstPartOfTheDroppedPartsSeries)
         SCOPED_TRACE(row.dropped);
         HGLOBAL drop = MakeDrop({row.dropped});
         SendMessageA(joiner_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
-        ExpectFields(row.shown, "kept");
+        EXPECT_TRUE(FieldsAre(row.shown, "kept"));
         EXPECT_TRUE(DropReleased(drop));
     }
 
     // Several files: the first one only.
     DropFiles(joiner_, {"d:\\x\\a.005", "d:\\x\\b.006", "d:\\x\\c.007"});
-    ExpectFields("d:\\x\\a.001", "kept");
+    EXPECT_TRUE(FieldsAre("d:\\x\\a.001", "kept"));
 }
 
 TEST_F(JoinerWindow, DroppedNameThatDoesNotFitIsIgnored)
@@ -164,7 +173,7 @@ TEST_F(JoinerWindow, EscapeDoesNothingAndEnterStartsTheJoin)
     EXPECT_FALSE(FileExists(dir_.File("k.bin")));
 
     PressKey(VK_RETURN);
-    ASSERT_EVENTUALLY(FileExists(dir_.File("k.bin")) && Idle());
+    ASSERT_EVENTUALLY(FileExists(dir_.File("k.bin")) && IsIdle(joiner_, kJoinerStates));
     EXPECT_EQ(ReadBytes(dir_.File("k.bin")), joined);
     EXPECT_TRUE(IsWindow(joiner_));
 }
@@ -188,7 +197,7 @@ TEST_F(JoinerWindow, WhileBusyOnlyCancelAndDeletePartsAnswer)
         }
         EXPECT_TRUE(Enabled(IDC_TOOL_CANCEL));
         EXPECT_TRUE(Enabled(IDC_JOIN_DELETE_PARTS));
-        EXPECT_FALSE(GetWindowLongA(joiner_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) << "drops are refused";
+        EXPECT_FALSE(TakesDrops(joiner_)) << "drops are refused";
 
         SendMessageA(joiner_, WM_CLOSE, 0, 0);
         EXPECT_TRUE(IsWindow(joiner_));
@@ -213,7 +222,7 @@ TEST_F(JoinerWindow, WhileBusyOnlyCancelAndDeletePartsAnswer)
     EXPECT_EQ(ReadBytes(dir_.File("w.bin")), joined);
     EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"w.bin"}) << "checked during the join";
     EXPECT_FALSE(ReadSetting("PosJoin").has_value()) << "a refused close saves nothing";
-    EXPECT_TRUE(GetWindowLongA(joiner_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    EXPECT_TRUE(TakesDrops(joiner_));
 }
 
 TEST_F(JoinerWindow, DeletePartsUncheckedDuringTheJoinKeepsTheParts)
@@ -274,11 +283,11 @@ TEST_F(JoinerWindow, ThreadThatCannotStartLeavesTheWindowIdle)
     ASSERT_TRUE(visit->seen);
     EXPECT_EQ(visit->box.text, "Low Resource");
     EXPECT_TRUE(visit->box.errorIcon);
-    EXPECT_TRUE(Idle());
+    EXPECT_TRUE(IsIdle(joiner_, kJoinerStates));
     for (int id : {IDC_FILE_FIRST, IDC_FILE_SECOND, IDC_BROWSE_FIRST, IDC_BROWSE_SECOND}) {
         EXPECT_TRUE(Enabled(id)) << id;
     }
-    EXPECT_TRUE(GetWindowLongA(joiner_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    EXPECT_TRUE(TakesDrops(joiner_));
     EXPECT_FALSE(FileExists(dir_.File("t.bin")));
 }
 

@@ -57,8 +57,7 @@ TEST_F(SplitThenJoin, GivesTheInputBackByteForByte)
         std::vector<SeenBox> seen;
         ClickButton(splitter, IDC_TOOL_OK);
         ASSERT_TRUE(AnswerBoxesUntil(
-            splitter, [&] { return !IsToolBusy(splitter) && WindowText(splitter) == kSplitterTitle; },
-            &seen));
+            splitter, [&] { return IsIdle(splitter, kSplitterStates); }, &seen));
         EXPECT_TRUE(seen.empty()) << seen[0].text;
         DestroyWindow(splitter);
         EXPECT_EQ(FolderNames(dir_.path()).size(), static_cast<size_t>(row.parts) + 1)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "settings/settings.h"
 #include "splitter/split_plan.h"
 #include "splitter/splitter.h"
+#include "support/caller.h"
 #include "support/read_fault.h"
 #include "support/test_support.h"
 #include "toolwindow/seams.h"
@@ -24,24 +26,6 @@ namespace {
 
 constexpr int64_t kKilobyte = 1024;
 constexpr int64_t kMegabyte = 1048576;
-
-// Part names as the user sees them, written out here on their own.
-std::string PartName(const std::string& base, PartStyle style, int64_t number)
-{
-    char suffix[32];
-    switch (style) {
-    case PartStyleThreeDigit:
-        wsprintfA(suffix, ".%03d", static_cast<int>(number));
-        break;
-    case PartStyleFourDigit:
-        wsprintfA(suffix, ".%04d", static_cast<int>(number));
-        break;
-    default:
-        wsprintfA(suffix, ".%d", static_cast<int>(number));
-        break;
-    }
-    return base + suffix;
-}
 
 std::string BaseName(const std::string& path)
 {
@@ -71,15 +55,6 @@ std::vector<uint8_t> JoinParts(const std::string& base, PartStyle style, int64_t
     return joined;
 }
 
-std::string Describe(const std::vector<SeenBox>& boxes)
-{
-    std::string text;
-    for (const SeenBox& box : boxes) {
-        text += "[" + box.caption + ": " + box.text + "] ";
-    }
-    return text;
-}
-
 class SplitWorker : public ::testing::Test {
 protected:
     void SetUp() override
@@ -96,8 +71,10 @@ protected:
         DeleteSettingsKey();
     }
 
-    std::string MakeInput(const std::string& name, size_t size, uint32_t seed = 7)
+    std::string MakeInput(const std::string& name, size_t size, uint32_t seed = 7,
+                          std::source_location caller = std::source_location::current())
     {
+        CallerTrace trace(caller);
         const std::string path = dir_.File(name);
         EXPECT_TRUE(WriteBytes(path, PatternBytes(size, seed))) << path;
         return path;
@@ -115,8 +92,10 @@ protected:
 
     // Presses Ok and runs until the worker has ended, answering its boxes in turn.
     std::vector<SeenBox> Run(const std::vector<int>& answers = {},
-                             const std::function<void(size_t)>& between = nullptr)
+                             const std::function<void(size_t)>& between = nullptr,
+                             std::source_location caller = std::source_location::current())
     {
+        CallerTrace trace(caller);
         titles_->Clear();
         const size_t before = watch_.started();
         ClickButton(window_, IDC_TOOL_OK);
@@ -125,27 +104,6 @@ protected:
         EXPECT_TRUE(AnswerBoxesUntil(
             window_, [&] { return watch_.AllEnded(); }, &boxes, answers, between, 60000));
         return boxes;
-    }
-
-    void ExpectIdle()
-    {
-        EXPECT_EQ(WindowText(window_), "File Splitter");
-        EXPECT_EQ(GetWindowLongPtrA(window_, GWLP_USERDATA), 0);
-        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window_, IDC_TOOL_OK)));
-        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window_, IDC_TOOL_CANCEL)));
-        EXPECT_TRUE(GetWindowLongA(window_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
-    }
-
-    // A single error box with a fixed text and the default caption.
-    static void ExpectOneErrorBox(const std::vector<SeenBox>& boxes, const std::string& text,
-                                  const std::string& caption = "Error")
-    {
-        ASSERT_EQ(boxes.size(), 1u) << Describe(boxes);
-        EXPECT_EQ(boxes[0].text, text);
-        EXPECT_EQ(boxes[0].caption, caption);
-        EXPECT_TRUE(boxes[0].errorIcon);
-        EXPECT_FALSE(boxes[0].retryCancel);
-        EXPECT_TRUE(boxes[0].ownerDisabled) << "the box is modal to the window";
     }
 
     WorkerWatch watch_;
@@ -214,9 +172,9 @@ TEST_F(SplitWorker, WritesNamedPartsOfTheSplitSizeWithOneTitlePerPart)
         Fill(input, row.besideInput ? "" : base, row.number, row.unit, row.style);
 
         const std::vector<SeenBox> boxes = Run();
-        EXPECT_TRUE(boxes.empty()) << Describe(boxes);
+        EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
         EXPECT_EQ(titles_->texts(), ProgressTitles(static_cast<int64_t>(row.parts.size())));
-        ExpectIdle();
+        EXPECT_TRUE(IsIdle(window_, kSplitterStates));
 
         std::vector<std::string> expected;
         size_t offset = 0;
@@ -272,7 +230,7 @@ TEST_F(SplitWorker, JoinedPartsGiveTheInputBack)
         ASSERT_TRUE(WriteBytes(input, content));
         Fill(input, "", row.number, row.unit, row.style);
         const std::vector<SeenBox> boxes = Run();
-        EXPECT_TRUE(boxes.empty()) << Describe(boxes);
+        EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
 
         int64_t count = 0;
         const std::vector<uint8_t> joined = JoinParts(input, row.style, &count);
@@ -296,7 +254,7 @@ TEST_F(SplitWorker, ExistingPartAsksRetryAsOftenAsWantedAndGoesOnOnceItIsGone)
             DeleteFileA(second.c_str());
         }
     });
-    ASSERT_EQ(boxes.size(), 2u) << Describe(boxes);
+    ASSERT_EQ(boxes.size(), 2u) << DescribeBoxes(boxes);
     for (const SeenBox& box : boxes) {
         EXPECT_EQ(box.caption, "Unable To Create File");
         EXPECT_EQ(box.text, second);
@@ -309,7 +267,7 @@ TEST_F(SplitWorker, ExistingPartAsksRetryAsOftenAsWantedAndGoesOnOnceItIsGone)
     int64_t count = 0;
     EXPECT_TRUE(JoinParts(input, PartStyleThreeDigit, &count) == ReadBytes(input));
     EXPECT_EQ(count, 3);
-    ExpectIdle();
+    EXPECT_TRUE(IsIdle(window_, kSplitterStates));
 }
 
 TEST_F(SplitWorker, ExistingPartCancelledEndsWithTheEarlierPartsKept)
@@ -319,7 +277,7 @@ TEST_F(SplitWorker, ExistingPartCancelledEndsWithTheEarlierPartsKept)
     Fill(input, "", "1", SplitUnitMB, PartStyleThreeDigit);
 
     const std::vector<SeenBox> boxes = Run({IDCANCEL});
-    ASSERT_EQ(boxes.size(), 1u) << Describe(boxes);
+    ASSERT_EQ(boxes.size(), 1u) << DescribeBoxes(boxes);
     EXPECT_TRUE(boxes[0].retryCancel);
     EXPECT_EQ(FileSize(input + ".001"), kMegabyte);
     EXPECT_EQ(ReadBytes(input + ".002"), (std::vector<uint8_t>{'o', 'l', 'd'})) << "never overwritten";
@@ -327,7 +285,7 @@ TEST_F(SplitWorker, ExistingPartCancelledEndsWithTheEarlierPartsKept)
     const std::vector<std::string> titles = {"Splitting File...", "Splitting File...Part 1/3",
                                              "Splitting File...Part 2/3", "File Splitter"};
     EXPECT_EQ(titles_->texts(), titles);
-    ExpectIdle();
+    EXPECT_TRUE(IsIdle(window_, kSplitterStates));
 }
 
 TEST_F(SplitWorker, CancelSeenAtThePartsFirstTestLeavesItEmptyAndCreatesNoFurtherPart)
@@ -341,14 +299,14 @@ TEST_F(SplitWorker, CancelSeenAtThePartsFirstTestLeavesItEmptyAndCreatesNoFurthe
         }
     };
     const std::vector<SeenBox> boxes = Run();
-    EXPECT_TRUE(boxes.empty()) << Describe(boxes);
+    EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
     EXPECT_EQ(FileSize(input + ".001"), kMegabyte);
     EXPECT_EQ(FileSize(input + ".002"), 0);
     EXPECT_FALSE(FileExists(input + ".003"));
     const std::vector<std::string> titles = {"Splitting File...", "Splitting File...Part 1/3",
                                              "Splitting File...Part 2/3", "File Splitter"};
     EXPECT_EQ(titles_->texts(), titles);
-    ExpectIdle();
+    EXPECT_TRUE(IsIdle(window_, kSplitterStates));
 }
 
 // Presses Cancel, as the user does, once the first part has bytes in it.
@@ -388,7 +346,7 @@ TEST_F(SplitWorker, CancelDuringAPartClosesItWithWhatItHasAndCreatesNoFurtherPar
     WaitForSingleObject(presser, 10000);
     CloseHandle(presser);
     ASSERT_EQ(job.pressed, 1);
-    EXPECT_TRUE(boxes.empty()) << "a stop shows no message: " << Describe(boxes);
+    EXPECT_TRUE(boxes.empty()) << "a stop shows no message: " << DescribeBoxes(boxes);
 
     // Every part before the stopped one is whole, the stopped one is short, none follows.
     int64_t last = 0;
@@ -406,7 +364,7 @@ TEST_F(SplitWorker, CancelDuringAPartClosesItWithWhatItHasAndCreatesNoFurtherPar
     EXPECT_EQ(titles_->texts().back(), "File Splitter");
     EXPECT_EQ(titles_->texts()[titles_->texts().size() - 2],
               "Splitting File...Part " + std::to_string(last) + "/4");
-    ExpectIdle();
+    EXPECT_TRUE(IsIdle(window_, kSplitterStates));
 }
 
 TEST_F(SplitWorker, RefusedSplitSizesCreateNothing)
@@ -427,10 +385,10 @@ TEST_F(SplitWorker, RefusedSplitSizesCreateNothing)
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string("split size '") + row.number + "'");
         Fill(input, "", row.number, row.unit, PartStyleThreeDigit);
-        ExpectOneErrorBox(Run(), "Check Split Size!");
+        EXPECT_TRUE(IsOneErrorBox(Run(), "Check Split Size!"));
         EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"input.bin"});
         EXPECT_EQ(titles_->texts(), ProgressTitles(0));
-        ExpectIdle();
+        EXPECT_TRUE(IsIdle(window_, kSplitterStates));
     }
 }
 
@@ -446,7 +404,7 @@ TEST_F(SplitWorker, LargestAcceptedSplitSizesGiveOnePart)
         SCOPED_TRACE(std::string("split size ") + row.number);
         Fill(input, "", row.number, row.unit, PartStyleThreeDigit);
         const std::vector<SeenBox> boxes = Run();
-        EXPECT_TRUE(boxes.empty()) << Describe(boxes);
+        EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
         EXPECT_EQ(ReadBytes(input + ".001"), ReadBytes(input));
         EXPECT_FALSE(FileExists(input + ".002"));
         DeleteFileA((input + ".001").c_str());
@@ -457,9 +415,9 @@ TEST_F(SplitWorker, EmptyInputFieldAsksForTheInputName)
 {
     ASSERT_TRUE(CreateDirectoryA(dir_.File("out").c_str(), nullptr));
     Fill("", dir_.File("out\\base"), "1", SplitUnitMB, PartStyleThreeDigit);
-    ExpectOneErrorBox(Run(), "Check Input Filename");
+    EXPECT_TRUE(IsOneErrorBox(Run(), "Check Input Filename"));
     EXPECT_TRUE(FolderNames(dir_.File("out")).empty());
-    ExpectIdle();
+    EXPECT_TRUE(IsIdle(window_, kSplitterStates));
 }
 
 TEST_F(SplitWorker, PartLimitOfThePaddedStylesIsCheckedBeforeAnyPartIsWritten)
@@ -480,7 +438,7 @@ TEST_F(SplitWorker, PartLimitOfThePaddedStylesIsCheckedBeforeAnyPartIsWritten)
         const std::string input = folder.File("input.bin");
         ASSERT_TRUE(WriteBytes(input, PatternBytes(row.size)));
         Fill(input, "", "1", SplitUnitByte, row.style);
-        ExpectOneErrorBox(Run(), row.text);
+        EXPECT_TRUE(IsOneErrorBox(Run(), row.text));
         EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"input.bin"}) << "no part created";
         EXPECT_EQ(titles_->texts(), ProgressTitles(0));
     }
@@ -491,7 +449,7 @@ TEST_F(SplitWorker, NineHundredNinetyNinePartsFitTheThreeDigitStyle)
     const std::string input = MakeInput("input.bin", 999);
     Fill(input, "", "1", SplitUnitByte, PartStyleThreeDigit);
     const std::vector<SeenBox> boxes = Run();
-    EXPECT_TRUE(boxes.empty()) << Describe(boxes);
+    EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
     EXPECT_EQ(FolderNames(dir_.path()).size(), 1000u);
     EXPECT_EQ(FileSize(input + ".999"), 1);
     EXPECT_EQ(titles_->texts().size(), 1001u);
@@ -521,10 +479,10 @@ TEST_F(SplitWorker, NoCopyBufferShowsLowResourceAndWritesNoPart)
         ScopedHook<BlockAllocator> noBlock(gAllocateCopyBuffer, NoBlock);
         boxes = Run();
     }
-    ExpectOneErrorBox(boxes, "Low Resource");
+    EXPECT_TRUE(IsOneErrorBox(boxes, "Low Resource"));
     EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"input.bin"});
     EXPECT_EQ(titles_->texts(), ProgressTitles(0));
-    ExpectIdle();
+    EXPECT_TRUE(IsIdle(window_, kSplitterStates));
 }
 
 TEST_F(SplitWorker, NoNameBufferShowsLowResourceAndWritesNoPart)
@@ -542,7 +500,7 @@ TEST_F(SplitWorker, NoNameBufferShowsLowResourceAndWritesNoPart)
                 gRealNameBlock = failingBlock.previous();
                 boxes = Run();
             }
-            ExpectOneErrorBox(boxes, "Low Resource");
+            EXPECT_TRUE(IsOneErrorBox(boxes, "Low Resource"));
             EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"input.bin"});
         }
     }
@@ -574,9 +532,9 @@ TEST_F(SplitWorker, InputThatCannotBeOpenedIsNamedInTheBox)
         if (held != INVALID_HANDLE_VALUE) {
             CloseHandle(held);
         }
-        ExpectOneErrorBox(boxes, row.name, "Unable to open file");
+        EXPECT_TRUE(IsOneErrorBox(boxes, row.name, "Unable to open file"));
         EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"held.bin"});
-        ExpectIdle();
+        EXPECT_TRUE(IsIdle(window_, kSplitterStates));
     }
 }
 
@@ -610,7 +568,7 @@ TEST_F(SplitWorker, TwoWindowsSplitAtOnceEachWithItsOwnTitleAndCancel)
         std::vector<SeenBox> boxes;
         ASSERT_TRUE(AnswerBoxesUntil(
             window_, [&] { return watch_.AllEnded(); }, &boxes));
-        EXPECT_TRUE(boxes.empty()) << Describe(boxes);
+        EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
     }
 
     const std::vector<std::string> stopped = {"Splitting File...", "Splitting File...Part 1/3",
@@ -622,7 +580,7 @@ TEST_F(SplitWorker, TwoWindowsSplitAtOnceEachWithItsOwnTitleAndCancel)
     int64_t count = 0;
     EXPECT_TRUE(JoinParts(second, PartStyleFourDigit, &count) == ReadBytes(second));
     EXPECT_EQ(count, 4);
-    ExpectIdle();
+    EXPECT_TRUE(IsIdle(window_, kSplitterStates));
     EXPECT_EQ(WindowText(other), "File Splitter");
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(other, IDC_TOOL_CANCEL)));
 }
@@ -651,7 +609,7 @@ TEST_F(SplitWorker, ReadFaultsStopTheSplitWithABoxAndLeaveAPrefix)
 
         const std::vector<SeenBox> boxes = Run();
 
-        ASSERT_EQ(boxes.size(), 1u) << Describe(boxes);
+        ASSERT_EQ(boxes.size(), 1u) << DescribeBoxes(boxes);
         EXPECT_EQ(boxes[0].text, "Reading From File");
         EXPECT_TRUE(boxes[0].errorIcon);
         EXPECT_TRUE(fault.hit());
@@ -661,7 +619,7 @@ TEST_F(SplitWorker, ReadFaultsStopTheSplitWithABoxAndLeaveAPrefix)
         EXPECT_LE(static_cast<int64_t>(joined.size()), c.offset);
         EXPECT_TRUE(std::equal(joined.begin(), joined.end(), bytes.begin())) << "the parts are a prefix";
         EXPECT_EQ(count, c.offset / kMegabyte + 1) << "no part after the one that failed";
-        ExpectIdle();
+        EXPECT_TRUE(IsIdle(window_, kSplitterStates));
         for (int64_t number = 1; number <= count; ++number) {
             DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
         }
@@ -679,11 +637,11 @@ TEST_F(SplitWorker, OutputNamedAfterADeviceIsRefused)
 
         const std::vector<SeenBox> boxes = Run({IDCANCEL});
 
-        ASSERT_EQ(boxes.size(), 1u) << Describe(boxes);
+        ASSERT_EQ(boxes.size(), 1u) << DescribeBoxes(boxes);
         EXPECT_EQ(boxes[0].text, std::string(device) + ".001");
         EXPECT_EQ(boxes[0].caption, "Unable To Create File");
         EXPECT_TRUE(boxes[0].retryCancel);
-        ExpectIdle();
+        EXPECT_TRUE(IsIdle(window_, kSplitterStates));
     }
 }
 

@@ -154,6 +154,16 @@ int64_t FileSize(const std::string& path)
     return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
+std::string PartName(const std::string& base, PartStyle style, int64_t number)
+{
+    std::string digits = std::to_string(number);
+    const size_t width = style == PartStyleThreeDigit ? 3 : style == PartStyleFourDigit ? 4 : 0;
+    if (digits.size() < width) {
+        digits.insert(0, width - digits.size(), '0');
+    }
+    return base + "." + digits;
+}
+
 std::vector<uint8_t> PatternBytes(size_t size, uint32_t seed)
 {
     std::vector<uint8_t> bytes(size);

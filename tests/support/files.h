@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "toolwindow/part_names.h"
+
 namespace testsupport {
 
 // A folder of the test's own, removed with everything in it at the end.
@@ -35,6 +37,10 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool WriteBytesAt(const std::string& path, int64_t offset, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadBytes(const std::string& path);
 int64_t FileSize(const std::string& path);
+// The name of a part as the user sees it: the base, a dot and the number, padded to three or
+// four digits in the padded styles. Written out here on its own, not with the program's code.
+std::string PartName(const std::string& base, PartStyle style, int64_t number);
+
 // Bytes that differ from one offset to the next, so a misplaced slice shows.
 std::vector<uint8_t> PatternBytes(size_t size, uint32_t seed = 1);
 

@@ -121,6 +121,45 @@ SeenBox DescribeBox(HWND owner, HWND box)
         timeoutMs, "the end of the run, with its message boxes answered");
 }
 
+std::string DescribeBoxes(const std::vector<SeenBox>& boxes)
+{
+    std::string text;
+    for (const SeenBox& box : boxes) {
+        text += "[" + box.caption + ": " + box.text + "] ";
+    }
+    return text;
+}
+
+::testing::AssertionResult IsOneErrorBox(const std::vector<SeenBox>& boxes, const std::string& text,
+                                         const std::string& caption)
+{
+    if (boxes.size() != 1) {
+        return ::testing::AssertionFailure()
+               << boxes.size() << " boxes instead of one: " << DescribeBoxes(boxes);
+    }
+    const SeenBox& box = boxes[0];
+    std::string wrong;
+    if (box.text != text) {
+        wrong += "text \"" + box.text + "\" instead of \"" + text + "\"; ";
+    }
+    if (box.caption != caption) {
+        wrong += "caption \"" + box.caption + "\" instead of \"" + caption + "\"; ";
+    }
+    if (!box.errorIcon) {
+        wrong += "no error icon; ";
+    }
+    if (box.retryCancel) {
+        wrong += "Retry and Cancel; ";
+    }
+    if (!box.ownerDisabled) {
+        wrong += "its window stayed enabled, so the box was not modal to it; ";
+    }
+    if (!wrong.empty()) {
+        return ::testing::AssertionFailure() << wrong;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 namespace {
 
 void VisitMessageBox(HWND owner, int button, std::function<void(HWND)> look,

@@ -42,6 +42,13 @@ struct SeenBox {
                                             const std::function<void(size_t)>& between = nullptr,
                                             DWORD timeoutMs = kDefaultTimeoutMs);
 
+// The boxes seen, as "[caption: text]" each, for a failure message.
+std::string DescribeBoxes(const std::vector<SeenBox>& boxes);
+// Exactly one box was seen, and it is an error box with this text and caption, without Retry
+// and Cancel, modal to its window. A box given no caption of its own shows "Error".
+::testing::AssertionResult IsOneErrorBox(const std::vector<SeenBox>& boxes, const std::string& text,
+                                         const std::string& caption = "Error");
+
 // Answers the next message box owned by the window from inside whatever modal loop is running
 // then (a box shown by a command on this thread); look(box) runs first, while the box is open.
 struct MessageBoxVisit {

@@ -8,5 +8,6 @@
 #include "support/message_boxes.h"
 #include "support/pump.h"
 #include "support/settings_key.h"
+#include "support/tool_states.h"
 #include "support/ui.h"
 #include "support/workers.h"

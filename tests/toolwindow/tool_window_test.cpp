@@ -19,40 +19,7 @@ using namespace testsupport;
 
 namespace {
 
-// The splitter's enable set, in the order it is switched.
-constexpr int kSplitterInputs[] = {1001, 100, 101, 110, 111, 200, 201, 300, 310, 311, 312};
 constexpr int kMegabyte = 1048576;
-
-bool AcceptsDrops(HWND window)
-{
-    return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
-}
-
-LONG_PTR BusyFlag(HWND window)
-{
-    return GetWindowLongPtrA(window, GWLP_USERDATA);
-}
-
-// Every control of the enable set in the given state; the names of those that are not.
-std::string InputsNotIn(HWND window, bool enabled)
-{
-    std::string wrong;
-    for (int id : kSplitterInputs) {
-        if ((IsWindowEnabled(GetDlgItem(window, id)) != FALSE) != enabled) {
-            wrong += std::to_string(id) + " ";
-        }
-    }
-    return wrong;
-}
-
-void ExpectIdle(HWND window)
-{
-    EXPECT_EQ(WindowText(window), "File Splitter");
-    EXPECT_EQ(BusyFlag(window), 0);
-    EXPECT_EQ(InputsNotIn(window, true), "") << "controls of the enable set still disabled";
-    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, IDC_TOOL_CANCEL)));
-    EXPECT_TRUE(AcceptsDrops(window));
-}
 
 class ToolWindow : public ::testing::Test {
 protected:
@@ -76,12 +43,7 @@ protected:
         ASSERT_TRUE(gate.PumpUntilWaiting(1));
     }
 
-    std::string Part(int number) const
-    {
-        char suffix[8];
-        wsprintfA(suffix, ".%03d", number);
-        return input_ + suffix;
-    }
+    std::string Part(int number) const { return PartName(input_, PartStyleThreeDigit, number); }
 
     TempDir dir_;
     std::string input_;
@@ -92,19 +54,16 @@ TEST_F(ToolWindow, BusyWindowDisablesItsInputsRefusesDropsAndKeepsTheSpinEnabled
 {
     WorkerWatch watch;
     AllocationGate gate(gAllocateCopyBuffer);
-    ASSERT_TRUE(AcceptsDrops(window_));
+    ASSERT_TRUE(TakesDrops(window_));
     StartHeld(gate);
 
-    EXPECT_EQ(BusyFlag(window_), 1);
-    EXPECT_EQ(WindowText(window_), "Splitting File...");
-    EXPECT_EQ(InputsNotIn(window_, false), "") << "controls of the enable set still enabled";
+    EXPECT_TRUE(IsBusy(window_, kSplitterStates));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window_, IDC_SPLIT_SPIN))) << "the up-down control stays enabled";
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window_, IDC_TOOL_CANCEL)));
-    EXPECT_FALSE(AcceptsDrops(window_));
 
     gate.Open();
     ASSERT_TRUE(watch.PumpUntilAllEnded());
-    ExpectIdle(window_);
+    EXPECT_TRUE(IsIdle(window_, kSplitterStates));
     EXPECT_EQ(FileSize(Part(3)), kMegabyte) << "the split ran to its end";
 }
 
@@ -118,16 +77,14 @@ TEST_F(ToolWindow, CancelWhileBusyOnlyDisablesCancelAndTheRunStopsAtTheWorkersNe
     PumpFor(50);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window_, IDC_TOOL_CANCEL)));
     EXPECT_TRUE(IsWindow(window_)) << "Cancel while busy does not close";
-    EXPECT_EQ(BusyFlag(window_), 1);
-    EXPECT_EQ(WindowText(window_), "Splitting File...");
-    EXPECT_EQ(InputsNotIn(window_, false), "");
+    EXPECT_TRUE(IsBusy(window_, kSplitterStates));
 
     gate.Open();
     std::vector<SeenBox> boxes;
     ASSERT_TRUE(AnswerBoxesUntil(
         window_, [&] { return watch.AllEnded(); }, &boxes));
     EXPECT_TRUE(boxes.empty()) << "a stop shows no message: " << boxes.front().text;
-    ExpectIdle(window_);
+    EXPECT_TRUE(IsIdle(window_, kSplitterStates));
     // The worker's next test was before the first chunk of part 1.
     EXPECT_EQ(FileSize(Part(1)), 0);
     EXPECT_FALSE(FileExists(Part(2)));
@@ -149,7 +106,7 @@ TEST_F(ToolWindow, CloseWhileBusyIsIgnoredWithoutAMessage)
 
     gate.Open();
     ASSERT_TRUE(watch.PumpUntilAllEnded());
-    ExpectIdle(window_);
+    EXPECT_TRUE(IsIdle(window_, kSplitterStates));
     EXPECT_EQ(FileSize(Part(3)), kMegabyte);
 }
 
@@ -177,7 +134,7 @@ TEST_F(ToolWindow, EscapeDoesNothingAndEnterStartsAsOk)
     ASSERT_EVENTUALLY(watch.started() == 1);
     ASSERT_TRUE(watch.PumpUntilAllEnded());
     EXPECT_EQ(FileSize(Part(3)), kMegabyte);
-    ExpectIdle(window_);
+    EXPECT_TRUE(IsIdle(window_, kSplitterStates));
 }
 
 TEST_F(ToolWindow, FailedThreadStartShowsLowResourceAndLeavesTheWindowIdle)
@@ -195,7 +152,7 @@ TEST_F(ToolWindow, FailedThreadStartShowsLowResourceAndLeavesTheWindowIdle)
     EXPECT_TRUE(visit->box.errorIcon);
     EXPECT_FALSE(visit->box.retryCancel);
     EXPECT_EQ(titleWithBox, "Splitting File...") << "the box comes first, then the idle title";
-    ExpectIdle(window_);
+    EXPECT_TRUE(IsIdle(window_, kSplitterStates));
     EXPECT_FALSE(FileExists(Part(1)));
 
     // Idle exactly as before: the next Ok splits.
@@ -360,22 +317,22 @@ TEST_F(FileNameFields, FieldsStillWorkAsEditsForEverythingElse)
 
 TEST_F(FileNameFields, DropsSwitchedOffAndOnTogetherForBothFieldsAndTheWindow)
 {
-    EXPECT_TRUE(AcceptsDrops(first_));
-    EXPECT_TRUE(AcceptsDrops(second_));
-    EXPECT_TRUE(AcceptsDrops(window_));
+    EXPECT_TRUE(TakesDrops(first_));
+    EXPECT_TRUE(TakesDrops(second_));
+    EXPECT_TRUE(TakesDrops(window_));
 
     AcceptComparerDrops(window_, FALSE);
-    EXPECT_FALSE(AcceptsDrops(first_));
-    EXPECT_FALSE(AcceptsDrops(second_));
-    EXPECT_FALSE(AcceptsDrops(window_));
+    EXPECT_FALSE(TakesDrops(first_));
+    EXPECT_FALSE(TakesDrops(second_));
+    EXPECT_FALSE(TakesDrops(window_));
     SetItemText(window_, 100, "kept");
     EXPECT_EQ(DropFilesOn(first_, {"C:\\dropped.bin"}), nullptr) << "nothing in the window takes a drop";
     EXPECT_EQ(ItemText(window_, 100), "kept");
 
     AcceptComparerDrops(window_, TRUE);
-    EXPECT_TRUE(AcceptsDrops(first_));
-    EXPECT_TRUE(AcceptsDrops(second_));
-    EXPECT_TRUE(AcceptsDrops(window_));
+    EXPECT_TRUE(TakesDrops(first_));
+    EXPECT_TRUE(TakesDrops(second_));
+    EXPECT_TRUE(TakesDrops(window_));
     // A drop beside the fields goes to the window.
     EXPECT_EQ(DropFilesOn(GetDlgItem(window_, 1001), {"C:\\dropped.bin"}), window_);
     EXPECT_EQ(gFieldsLog.windowDrops, 1);

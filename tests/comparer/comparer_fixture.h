@@ -3,10 +3,12 @@
 
 #include <windows.h>
 
+#include <source_location>
 #include <string>
 
 #include "comparer/comparer.h"
 #include "resources/resource.h"
+#include "support/caller.h"
 #include "support/test_support.h"
 #include "toolwindow/file_fields.h"
 #include "toolwindow/tool_window.h"
@@ -27,44 +29,11 @@ inline HICON ErrorIcon()
     return LoadIconA(nullptr, IDI_ERROR);
 }
 
-// Idle as the protocol leaves it: flag clear, idle title, inputs and Cancel enabled, drops
-// taken by both fields and the window.
-inline bool ComparerIdle(HWND comparer)
-{
-    auto takesDrops = [](HWND window) {
-        return (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
-    };
-    if (IsToolBusy(comparer) || testsupport::WindowText(comparer) != kComparerTitle ||
-        !IsWindowEnabled(GetDlgItem(comparer, IDC_TOOL_CANCEL)) || !takesDrops(comparer) ||
-        !takesDrops(GetDlgItem(comparer, IDC_FILE_FIRST)) ||
-        !takesDrops(GetDlgItem(comparer, IDC_FILE_SECOND))) {
-        return false;
-    }
-    for (int id : kFileInputs) {
-        if (!IsWindowEnabled(GetDlgItem(comparer, id))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-inline bool ComparerBusy(HWND comparer)
-{
-    if (!IsToolBusy(comparer) || testsupport::WindowText(comparer) != kComparerBusyTitle ||
-        (GetWindowLongA(comparer, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0) {
-        return false;
-    }
-    for (int id : kFileInputs) {
-        if (IsWindowEnabled(GetDlgItem(comparer, id))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Waits for the window's box, notes what it shows and answers it.
-inline Outcome TakeOutcome(HWND comparer, DWORD timeoutMs = testsupport::kDefaultTimeoutMs)
+inline Outcome TakeOutcome(HWND comparer, DWORD timeoutMs = testsupport::kDefaultTimeoutMs,
+                           std::source_location caller = std::source_location::current())
 {
+    testsupport::CallerTrace trace(caller);
     Outcome outcome;
     HWND box = testsupport::WaitForMessageBox(comparer, timeoutMs);
     if (!box) {
@@ -82,14 +51,17 @@ inline Outcome TakeOutcome(HWND comparer, DWORD timeoutMs = testsupport::kDefaul
 // Names the two files, presses Ok and answers the box the run ends with; the window is
 // idle again afterwards, or the calling test fails.
 inline Outcome Compare(HWND comparer, const std::string& one, const std::string& two,
-                       DWORD timeoutMs = testsupport::kDefaultTimeoutMs)
+                       DWORD timeoutMs = testsupport::kDefaultTimeoutMs,
+                       std::source_location caller = std::source_location::current())
 {
+    testsupport::CallerTrace trace(caller);
     testsupport::SetItemText(comparer, IDC_FILE_FIRST, one);
     testsupport::SetItemText(comparer, IDC_FILE_SECOND, two);
     testsupport::ClickButton(comparer, IDC_TOOL_OK);
-    const Outcome outcome = TakeOutcome(comparer, timeoutMs);
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return ComparerIdle(comparer); }, testsupport::kDefaultTimeoutMs,
-                                       "the comparer idle again"));
+    const Outcome outcome = TakeOutcome(comparer, timeoutMs, caller);
+    EXPECT_TRUE(
+        testsupport::PumpUntil([&] { return testsupport::IsIdle(comparer, testsupport::kComparerStates); },
+                               testsupport::kDefaultTimeoutMs, "the comparer idle again"));
     return outcome;
 }
 
@@ -99,11 +71,13 @@ protected:
     {
         comparer_ = CreateComparerWindow(nullptr);
         ASSERT_NE(comparer_, nullptr);
-        ASSERT_TRUE(ComparerIdle(comparer_));
+        ASSERT_TRUE(testsupport::IsIdle(comparer_, testsupport::kComparerStates));
     }
 
-    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes,
+                      std::source_location caller = std::source_location::current())
     {
+        testsupport::CallerTrace trace(caller);
         const std::string path = dir_.File(name);
         EXPECT_TRUE(testsupport::WriteBytes(path, bytes)) << path;
         return path;
