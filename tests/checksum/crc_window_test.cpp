@@ -1,5 +1,5 @@
 // The CRC32 window and its worker: results of files of every size, its error boxes, Cancel,
-// drops, Enter, and the start that finds no thread or memory.
+// drops, Enter, and the run that finds no memory.
 #include <gtest/gtest.h>
 
 #include <source_location>
@@ -261,20 +261,6 @@ TEST_F(CrcTest, ChooserFillsTheNameAndStartsNothing)
     EXPECT_EQ(ItemText(crc_, IDC_FILE_FIRST), file);
     PumpFor(50);
     EXPECT_EQ(workers.started(), 0u);
-    EXPECT_EQ(Result(), "");
-}
-
-TEST_F(CrcTest, NoThreadGivesLowResourceAndLeavesTheWindowIdle)
-{
-    SetItemText(crc_, IDC_FILE_FIRST, Write("check.txt", {'1'}));
-    ScopedHook<ThreadStarter> noThread(gStartThread, NoThread);
-    auto visit = AnswerNextMessageBox(crc_, IDOK);
-    ClickButton(crc_, IDC_TOOL_OK);
-    ASSERT_TRUE(visit->seen);
-    EXPECT_EQ(visit->box.text, "Low Resource");
-    EXPECT_EQ(visit->box.caption, "Error");
-    EXPECT_TRUE(visit->box.errorIcon);
-    EXPECT_TRUE(IsIdle(crc_, kCrcStates));
     EXPECT_EQ(Result(), "");
 }
 

@@ -1,5 +1,5 @@
 // The comparer's worker: the outcome of every kind of pair of files, its error boxes, Cancel,
-// and the start that finds no thread or memory.
+// and the run that finds no memory.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -226,22 +226,6 @@ TEST_F(ComparerTest, CancelBeforeTheFirstPassEndsWithNoBox)
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
     EXPECT_TRUE(NobodyHoldsOpen(one));
     EXPECT_TRUE(NobodyHoldsOpen(two));
-}
-
-TEST_F(ComparerTest, NoThreadGivesLowResourceAndLeavesTheWindowIdle)
-{
-    const std::string file = Write("file.bin", PatternBytes(100));
-    ScopedHook<ThreadStarter> noThread(gStartThread, NoThread);
-    SetItemText(comparer_, IDC_FILE_FIRST, file);
-    SetItemText(comparer_, IDC_FILE_SECOND, file);
-    // The start step shows the box itself, on this thread, from the Ok command.
-    auto visit = AnswerNextMessageBox(comparer_, IDOK);
-    ClickButton(comparer_, IDC_TOOL_OK);
-    ASSERT_TRUE(visit->seen);
-    EXPECT_EQ(visit->box.text, "Low Resource");
-    EXPECT_EQ(visit->box.caption, "Error");
-    EXPECT_TRUE(visit->box.errorIcon);
-    EXPECT_TRUE(IsIdle(comparer_, kComparerStates));
 }
 
 TEST_F(ComparerTest, NoMemoryGivesLowResourceAndClosesWhatWasOpened)

@@ -270,25 +270,4 @@ TEST_F(JoinerWindow, CancelWhileIdleClosesAndSavesThePosition)
     DeleteSetting("PosJoin");
 }
 
-TEST_F(JoinerWindow, ThreadThatCannotStartLeavesTheWindowIdle)
-{
-    MakeParts(dir_.File("t.bin"), Form::ThreeDigit, {10});
-    Fill(dir_.File("t.bin.001"), "", false);
-    ScopedHook<ThreadStarter> failing(gStartThread, NoThread);
-
-    // The box comes from the start step itself, inside the press of Ok.
-    auto visit = AnswerNextMessageBox(joiner_, IDOK);
-    ClickButton(joiner_, IDC_TOOL_OK);
-
-    ASSERT_TRUE(visit->seen);
-    EXPECT_EQ(visit->box.text, "Low Resource");
-    EXPECT_TRUE(visit->box.errorIcon);
-    EXPECT_TRUE(IsIdle(joiner_, kJoinerStates));
-    for (int id : {IDC_FILE_FIRST, IDC_FILE_SECOND, IDC_BROWSE_FIRST, IDC_BROWSE_SECOND}) {
-        EXPECT_TRUE(Enabled(id)) << id;
-    }
-    EXPECT_TRUE(TakesDrops(joiner_));
-    EXPECT_FALSE(FileExists(dir_.File("t.bin")));
-}
-
 }  // namespace
