@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "e2e/program_driver.h"
+#include "support/caller.h"
 #include "support/test_support.h"
 
 using namespace programdriver;
@@ -16,8 +17,10 @@ namespace {
 // Tests here start one copy or more of the program; each is stopped at the end if still running.
 class Program : public ::testing::Test {
 protected:
-    RunningProgram& Start(const std::string& arguments)
+    RunningProgram& Start(const std::string& arguments,
+                          std::source_location caller = std::source_location::current())
     {
+        CallerTrace trace(caller);
         runs_.emplace_back();
         RunningProgram& run = runs_.back();
         EXPECT_TRUE(run.Start(arguments));

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "settings/settings.h"
 #include "splitter/split_plan.h"
 #include "splitter/splitter.h"
+#include "support/caller.h"
 #include "support/test_support.h"
 #include "toolwindow/file_fields.h"
 
@@ -41,8 +43,10 @@ protected:
         DeleteSettingsKey();
     }
 
-    std::string MakeFile(const std::string& name, int64_t size)
+    std::string MakeFile(const std::string& name, int64_t size,
+                         std::source_location caller = std::source_location::current())
     {
+        CallerTrace trace(caller);
         const std::string path = dir_.File(name);
         EXPECT_TRUE(MakeZeroFile(path, size)) << path;
         return path;

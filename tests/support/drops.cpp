@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/caller.h"
+
 namespace testsupport {
 
-void DropFiles(HWND target, const std::vector<std::string>& names, POINT point)
+void DropFiles(HWND target, const std::vector<std::string>& names, POINT point, std::source_location caller)
 {
+    CallerTrace trace(caller);
     HGLOBAL drop = MakeDrop(names, point);
     ASSERT_NE(drop, nullptr);
     // The receiver releases the drop with DragFinish.

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,8 @@ namespace testsupport {
 
 // Sends the window a real shell drop (an HDROP in global memory) of the given names,
 // dropped at a point in the window's client area.
-void DropFiles(HWND target, const std::vector<std::string>& names, POINT point = {4, 4});
+void DropFiles(HWND target, const std::vector<std::string>& names, POINT point = {4, 4},
+               std::source_location caller = std::source_location::current());
 // The window that gets a drop made on the given one, by the platform's rule: the nearest
 // window, from it outwards through its parents, that accepts drops; none if no window does.
 HWND DropTargetFor(HWND window);

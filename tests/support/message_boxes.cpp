@@ -1,5 +1,6 @@
 #include "support/message_boxes.h"
 
+#include "support/caller.h"
 #include "support/ui.h"
 
 namespace testsupport {
@@ -33,8 +34,9 @@ HWND FindMessageBox(HWND owner)
     return search.found;
 }
 
-HWND WaitForMessageBox(HWND owner, DWORD timeoutMs)
+HWND WaitForMessageBox(HWND owner, DWORD timeoutMs, std::source_location caller)
 {
+    CallerTrace trace(caller);
     HWND box = nullptr;
     EXPECT_TRUE(PumpUntil([&] { return (box = FindMessageBox(owner)) != nullptr; }, timeoutMs,
                           "a message box owned by the window"));

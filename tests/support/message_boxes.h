@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ namespace testsupport {
 // The visible message box (a #32770 window) owned by the window, or none.
 HWND FindMessageBox(HWND owner);
 // Waits for that box; fails the test if none appears.
-HWND WaitForMessageBox(HWND owner, DWORD timeoutMs = kDefaultTimeoutMs);
+HWND WaitForMessageBox(HWND owner, DWORD timeoutMs = kDefaultTimeoutMs,
+                       std::source_location caller = std::source_location::current());
 std::string MessageBoxText(HWND box);
 std::string MessageBoxCaption(HWND box);
 // Presses one of the box's buttons (IDOK, IDCANCEL, IDRETRY, ...).

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/settings.h"
+#include "support/caller.h"
 
 namespace testsupport {
 
@@ -31,8 +32,9 @@ std::optional<std::vector<uint8_t>> ReadSetting(const char* name)
     return result;
 }
 
-void WriteSetting(const char* name, const std::vector<uint8_t>& bytes)
+void WriteSetting(const char* name, const std::vector<uint8_t>& bytes, std::source_location caller)
 {
+    CallerTrace trace(caller);
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(kSettingsRoot, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
                               nullptr, &key, nullptr),
@@ -42,11 +44,11 @@ void WriteSetting(const char* name, const std::vector<uint8_t>& bytes)
     RegCloseKey(key);
 }
 
-void WriteSettingInt32(const char* name, int32_t value)
+void WriteSettingInt32(const char* name, int32_t value, std::source_location caller)
 {
     std::vector<uint8_t> bytes(4);
     memcpy(bytes.data(), &value, 4);
-    WriteSetting(name, bytes);
+    WriteSetting(name, bytes, caller);
 }
 
 void DeleteSetting(const char* name)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "settings/settings.h"
 #include "splitter/split_plan.h"
 #include "splitter/splitter.h"
+#include "support/caller.h"
 #include "support/test_support.h"
 #include "toolwindow/file_fields.h"
 #include "toolwindow/seams.h"
@@ -41,8 +43,9 @@ protected:
     void TearDown() override { DeleteSettingsKey(); }
 
     // Presses Ok and waits until the worker is held at the gate, before its first part.
-    void StartHeld(AllocationGate& gate)
+    void StartHeld(AllocationGate& gate, std::source_location caller = std::source_location::current())
     {
+        CallerTrace trace(caller);
         ClickButton(window_, IDC_TOOL_OK);
         ASSERT_TRUE(gate.PumpUntilWaiting(1));
     }
@@ -357,8 +360,10 @@ protected:
     }
 
     // Drops the names on the control; answers whether the drop was released there.
-    bool DropOn(HWND control, const std::vector<std::string>& names)
+    bool DropOn(HWND control, const std::vector<std::string>& names,
+                std::source_location caller = std::source_location::current())
     {
+        CallerTrace trace(caller);
         HGLOBAL drop = MakeDrop(names);
         EXPECT_EQ(SendMessageA(control, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0), 0);
         return DropReleased(drop);
