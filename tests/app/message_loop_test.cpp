@@ -70,60 +70,13 @@ INT_PTR CALLBACK RecordingDlgProc(HWND, UINT message, WPARAM wParam, LPARAM)
     return FALSE;
 }
 
-void AddWord(std::vector<WORD>& t, WORD w)
-{
-    t.push_back(w);
-}
-void AddDword(std::vector<WORD>& t, DWORD d)
-{
-    t.push_back(LOWORD(d));
-    t.push_back(HIWORD(d));
-}
-void AddText(std::vector<WORD>& t, const wchar_t* text)
-{
-    do {
-        t.push_back(static_cast<WORD>(*text));
-    } while (*text++);
-}
-void AddItem(std::vector<WORD>& t, DWORD style, short x, short y, short cx, short cy, WORD id, WORD cls)
-{
-    while (t.size() % 2)
-        t.push_back(0);  // DWORD alignment
-    AddDword(t, style | WS_CHILD | WS_VISIBLE);
-    AddDword(t, 0);
-    AddWord(t, x);
-    AddWord(t, y);
-    AddWord(t, cx);
-    AddWord(t, cy);
-    AddWord(t, id);
-    AddWord(t, 0xFFFF);
-    AddWord(t, cls);
-    AddText(t, L"");
-    AddWord(t, 0);
-}
-
 HWND CreateToolLikeDialog()
 {
-    std::vector<WORD> t;
-    AddDword(t, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_SETFONT);
-    AddDword(t, 0);
-    AddWord(t, 3);
-    AddWord(t, 50);
-    AddWord(t, 50);
-    AddWord(t, 200);
-    AddWord(t, 60);
-    AddWord(t, 0);            // no menu
-    AddWord(t, 0);            // standard class
-    AddText(t, L"Keyboard");  // title
-    AddWord(t, 8);
-    AddText(t, L"MS Shell Dlg");
-    AddItem(t, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 2, 2, 150, 12, 100, 0x0081);
-    AddItem(t, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 2, 16, 150, 12, 101, 0x0081);
-    AddItem(t, WS_TABSTOP | BS_DEFPUSHBUTTON, 2, 32, 50, 14, 1001, 0x0080);
-    while (t.size() % 2)
-        t.push_back(0);
-    return CreateDialogIndirectParamA(gAppInstance, reinterpret_cast<LPCDLGTEMPLATEA>(t.data()), nullptr,
-                                      RecordingDlgProc, 0);
+    DialogTemplate dialog(L"Keyboard", 200, 60);
+    dialog.AddControl(DialogTemplate::kEdit, 100, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 2, 2, 150, 12);
+    dialog.AddControl(DialogTemplate::kEdit, 101, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 2, 16, 150, 12);
+    dialog.AddControl(DialogTemplate::kButton, 1001, WS_TABSTOP | BS_DEFPUSHBUTTON, 2, 32, 50, 14);
+    return dialog.CreateModeless(RecordingDlgProc);
 }
 
 TEST(MessageLoop, TabAndEnterWorkInAModelessWindow)

@@ -214,10 +214,7 @@ TEST_F(ComparerTest, CancelBeforeTheFirstPassEndsWithNoBox)
     const std::string one = Write("one.bin", PatternBytes(1000));
     const std::string two = Write("two.bin", PatternBytes(1000));
     AllocationGate gate(gAllocateCopyBuffer);
-    SetItemText(comparer_, IDC_FILE_FIRST, one);
-    SetItemText(comparer_, IDC_FILE_SECOND, two);
-    ClickButton(comparer_, IDC_TOOL_OK);
-    ASSERT_EVENTUALLY(gate.waiting() == 1);
+    ASSERT_TRUE(StartHeld(gate, one, two));
     ClickButton(comparer_, IDC_TOOL_CANCEL);
     gate.Open();
     std::vector<SeenBox> boxes;

@@ -83,6 +83,18 @@ protected:
         return path;
     }
 
+    // Names the two files, presses Ok and waits until the worker waits at the gate, before its
+    // first pass.
+    ::testing::AssertionResult StartHeld(const testsupport::AllocationGate& gate, const std::string& one,
+                                         const std::string& two)
+    {
+        testsupport::SetItemText(comparer_, IDC_FILE_FIRST, one);
+        testsupport::SetItemText(comparer_, IDC_FILE_SECOND, two);
+        testsupport::ClickButton(comparer_, IDC_TOOL_OK);
+        return testsupport::PumpUntil([&] { return gate.waiting() == 1; }, testsupport::kDefaultTimeoutMs,
+                                      "the worker at the gate");
+    }
+
     testsupport::TempDir dir_;
     HWND comparer_ = nullptr;
 };

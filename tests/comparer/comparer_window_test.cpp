@@ -105,10 +105,7 @@ TEST_F(ComparerTest, DropsAreRefusedWhileBusyAndTakenAgainAfterwards)
     const std::string one = Write("one.bin", PatternBytes(100));
     const std::string two = Write("two.bin", PatternBytes(100));
     AllocationGate gate(gAllocateCopyBuffer);
-    SetItemText(comparer_, IDC_FILE_FIRST, one);
-    SetItemText(comparer_, IDC_FILE_SECOND, two);
-    ClickButton(comparer_, IDC_TOOL_OK);
-    ASSERT_EVENTUALLY(gate.waiting() == 1);
+    ASSERT_TRUE(StartHeld(gate, one, two));
 
     EXPECT_TRUE(IsBusy(comparer_, kComparerStates));
     for (int id : {IDC_FILE_FIRST, IDC_FILE_SECOND}) {
