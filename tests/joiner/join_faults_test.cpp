@@ -17,14 +17,6 @@ using namespace jointest;
 
 namespace {
 
-void ExpectOneBox(const std::vector<SeenBox>& seen, const std::string& text, const std::string& caption)
-{
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].text, text);
-    EXPECT_EQ(seen[0].caption, caption);
-    EXPECT_TRUE(seen[0].errorIcon);
-}
-
 bool Overwrite(const std::string& name, const std::vector<uint8_t>& bytes, DWORD disposition)
 {
     HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, disposition, 0, nullptr);
@@ -93,7 +85,7 @@ TEST_F(JoinFaults, PartChangedAfterItWasJoinedIsNeverDeleted)
             const auto seen = Join(first, "", deleteParts);
 
             if (deleteParts) {
-                ExpectOneBox(seen, Base(), "Error Writing To File");
+                EXPECT_TRUE(IsOneErrorBox(seen, Base(), "Error Writing To File"));
             } else {
                 EXPECT_TRUE(seen.empty());
             }
@@ -122,11 +114,10 @@ TEST_F(JoinFaults, GapOfSeveralPartsIsAnErrorAndDeletesNothing)
 
         const auto seen = Join(PartName(Base(), form, 1), dir_.File("out.bin"), true);
 
-        ExpectOneBox(seen, PartName(Base(), form, 3), "Unable to open file");
+        EXPECT_TRUE(IsOneErrorBox(seen, PartName(Base(), form, 3), "Unable to open file"));
         for (int number : {1, 2, 5, 6}) {
-            EXPECT_EQ(
-                ReadBytes(PartName(Base(), form, number)),
-                PatternBytes(sizes[static_cast<size_t>(number - 1)], static_cast<uint32_t>(number) * 7919u))
+            EXPECT_EQ(ReadBytes(PartName(Base(), form, number)),
+                      PartBytes(sizes[static_cast<size_t>(number - 1)], number))
                 << number;
         }
         DeleteFileA(dir_.File("out.bin").c_str());
@@ -173,7 +164,7 @@ TEST_F(JoinFaults, PartWhoseNameTheCallsCannotTakeIsAnError)
 
     const auto seen = Join(PartName(base, Form::Numbered, 1), dir_.File("out.bin"), true);
 
-    ExpectOneBox(seen, tenth, "Unable to open file");
+    EXPECT_TRUE(IsOneErrorBox(seen, tenth, "Unable to open file"));
     for (int number = 1; number <= 9; ++number) {
         EXPECT_TRUE(FileExists(PartName(base, Form::Numbered, number))) << number;
     }
@@ -191,7 +182,7 @@ TEST_F(JoinFaults, ShortReadIsAReadErrorNamingThePart)
 
     const auto seen = Join(PartName(Base(), Form::ThreeDigit, 1), "", true);
 
-    ExpectOneBox(seen, second, "Read Error");
+    EXPECT_TRUE(IsOneErrorBox(seen, second, "Read Error"));
     EXPECT_TRUE(fault.hit());
     for (int number : {1, 2, 3}) {
         EXPECT_TRUE(FileExists(PartName(Base(), Form::ThreeDigit, number))) << number;
@@ -210,7 +201,7 @@ TEST_F(JoinFaults, DeviceAsAPartIsRefusedBeforeAnyByteMoves)
 
         const auto seen = Join(first, output, true);
 
-        ExpectOneBox(seen, first, "Unable to open file");
+        EXPECT_TRUE(IsOneErrorBox(seen, first, "Unable to open file"));
         EXPECT_FALSE(FileExists(output)) << "nothing is created";
     }
     CloseHandle(server);
