@@ -26,24 +26,6 @@ constexpr int64_t kKiB = 1024;
 // Anything larger is not the test's own file system but the one it happens to lie on.
 constexpr uint64_t kLargestSmallDisk = 64ull << 20;
 
-std::string Describe(const std::vector<SeenBox>& boxes)
-{
-    std::string text;
-    for (const SeenBox& box : boxes) {
-        text += "[" + box.caption + ": " + box.text + "] ";
-    }
-    return text;
-}
-
-void ExpectOneWriteError(const std::vector<SeenBox>& boxes, const std::string& name)
-{
-    ASSERT_EQ(boxes.size(), 1u) << Describe(boxes);
-    EXPECT_EQ(boxes[0].caption, "Error Writing To File");
-    EXPECT_EQ(boxes[0].text, name);
-    EXPECT_TRUE(boxes[0].errorIcon);
-    EXPECT_TRUE(boxes[0].ownerDisabled);
-}
-
 int64_t FreeBytes(const std::string& folder)
 {
     ULARGE_INTEGER available = {};
@@ -176,7 +158,8 @@ TEST_F(DiskFull, SplitNamesThePartThatDidNotFitAndKeepsWhatItWrote)
 
         // The part that did not fit is the last one there, and the box names it.
         const int lastPart = static_cast<int>(fill.leastWritten / kPart) + 1;
-        ExpectOneWriteError(boxes, PartName(OnDisk("p"), Form::ThreeDigit, lastPart));
+        EXPECT_TRUE(
+            IsOneErrorBox(boxes, PartName(OnDisk("p"), Form::ThreeDigit, lastPart), "Error Writing To File"));
         std::vector<std::string> names = {"filler"};
         std::vector<uint8_t> written;
         for (int number = 1; number <= lastPart; ++number) {
@@ -227,7 +210,7 @@ TEST_F(DiskFull, JoinNamesTheOutputKeepsWhatItWroteAndDeletesNoPart)
         ASSERT_TRUE(AnswerBoxesUntil(
             joiner, [&] { return !IsToolBusy(joiner) && WindowText(joiner) == kJoinerTitle; }, &boxes));
 
-        ExpectOneWriteError(boxes, output);
+        EXPECT_TRUE(IsOneErrorBox(boxes, output, "Error Writing To File"));
         EXPECT_EQ(FolderNames(disk_), (std::vector<std::string>{"filler", "out.bin"}));
         const std::vector<uint8_t> written = ReadBytes(output);
         EXPECT_TRUE(IsPrefix(written, joined));

@@ -37,17 +37,6 @@ struct Case {
     int64_t partSize() const { return number * kSplitUnitFactors[unit]; }
 };
 
-std::string PartName(const std::string& base, PartStyle style, int64_t number)
-{
-    char suffix[16];
-    wsprintfA(suffix,
-              style == PartStyleThreeDigit  ? ".%03d"
-              : style == PartStyleFourDigit ? ".%04d"
-                                            : ".%d",
-              static_cast<int>(number));
-    return base + suffix;
-}
-
 std::string Describe(const Case& c)
 {
     const char* units[] = {"bytes", "KB", "MB"};
@@ -99,11 +88,6 @@ Case DrawCase(std::mt19937& random)
     return c;
 }
 
-bool Idle(HWND window, const char* title)
-{
-    return !IsToolBusy(window) && WindowText(window) == title;
-}
-
 TEST(RoundTripProperty, SplitThenJoinGivesTheInputBack)
 {
     DeleteSettingsKey();
@@ -138,7 +122,7 @@ TEST(RoundTripProperty, SplitThenJoinGivesTheInputBack)
         std::vector<SeenBox> seen;
         ClickButton(splitter, IDC_TOOL_OK);
         ASSERT_TRUE(AnswerBoxesUntil(
-            splitter, [&] { return Idle(splitter, kSplitterTitle); }, &seen));
+            splitter, [&] { return IsIdle(splitter, kSplitterStates); }, &seen));
         ASSERT_TRUE(seen.empty()) << seen[0].caption << ": " << seen[0].text;
         ASSERT_EQ(FolderNames(dir.path()).size(), static_cast<size_t>(parts) + 1)
             << "the parts and the input";
@@ -154,7 +138,7 @@ TEST(RoundTripProperty, SplitThenJoinGivesTheInputBack)
             CheckDlgButton(joiner, IDC_JOIN_DELETE_PARTS, BST_CHECKED);
             ClickButton(joiner, IDC_TOOL_OK);
             ASSERT_TRUE(AnswerBoxesUntil(
-                joiner, [&] { return Idle(joiner, kJoinerTitle); }, &seen));
+                joiner, [&] { return IsIdle(joiner, kJoinerStates); }, &seen));
             ASSERT_TRUE(seen.empty()) << seen[0].caption << ": " << seen[0].text;
             ASSERT_TRUE(ReadBytes(output) == bytes) << "the file joined back differs from the input";
             ASSERT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"back.bin", "in.bin"}));

@@ -33,15 +33,6 @@ constexpr int kParts = 5;
 // Each step reads or writes up to 10 GiB; a busy machine is given much longer than it takes.
 constexpr DWORD kStepTimeoutMs = 600000;
 
-std::string Describe(const std::vector<SeenBox>& boxes)
-{
-    std::string text;
-    for (const SeenBox& box : boxes) {
-        text += "[" + box.caption + ": " + box.text + "] ";
-    }
-    return text;
-}
-
 // Presses Ok and runs until the window is idle again; gives the boxes it showed, each
 // answered with OK.
 std::vector<SeenBox> RunTool(HWND window, const char* idleTitle)
@@ -54,13 +45,6 @@ std::vector<SeenBox> RunTool(HWND window, const char* idleTitle)
         kStepTimeoutMs));
     std::printf("%s: %lu ms\n", idleTitle, static_cast<unsigned long>(GetTickCount() - start));
     return boxes;
-}
-
-std::string PartName(const std::string& base, int number)
-{
-    char suffix[8];
-    wsprintfA(suffix, ".%03d", number);
-    return base + suffix;
 }
 
 TEST(Scale, FiveGiBSplitIntoGiBPartsJoinsBackEqualWithItsCrc)
@@ -94,24 +78,24 @@ TEST(Scale, FiveGiBSplitIntoGiBPartsJoinsBackEqualWithItsCrc)
     SelectComboItem(splitter, IDC_SPLIT_UNITS, SplitUnitMB);
     SelectComboItem(splitter, IDC_SPLIT_EXTENSION, PartStyleThreeDigit);
     std::vector<SeenBox> boxes = RunTool(splitter, kSplitterTitle);
-    EXPECT_TRUE(boxes.empty()) << Describe(boxes);
+    EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
     DestroyWindow(splitter);
     for (int number = 1; number <= kParts; ++number) {
-        EXPECT_EQ(FileSize(PartName(base, number)), kGiB) << number;
+        EXPECT_EQ(FileSize(PartName(base, PartStyleThreeDigit, number)), kGiB) << number;
     }
-    EXPECT_FALSE(FileExists(PartName(base, kParts + 1)));
+    EXPECT_FALSE(FileExists(PartName(base, PartStyleThreeDigit, kParts + 1)));
 
     HWND joiner = CreateJoinerWindow(nullptr);
     ASSERT_NE(joiner, nullptr);
-    SetItemText(joiner, IDC_FILE_FIRST, PartName(base, 1));
+    SetItemText(joiner, IDC_FILE_FIRST, PartName(base, PartStyleThreeDigit, 1));
     SetItemText(joiner, IDC_FILE_SECOND, back);
     boxes = RunTool(joiner, kJoinerTitle);
-    EXPECT_TRUE(boxes.empty()) << Describe(boxes);
+    EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
     DestroyWindow(joiner);
     EXPECT_EQ(FileSize(back), kSize);
     // Their room is wanted for nothing more.
     for (int number = 1; number <= kParts; ++number) {
-        DeleteFileA(PartName(base, number).c_str());
+        DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
     }
 
     HWND comparer = CreateComparerWindow(nullptr);
@@ -119,7 +103,7 @@ TEST(Scale, FiveGiBSplitIntoGiBPartsJoinsBackEqualWithItsCrc)
     SetItemText(comparer, IDC_FILE_FIRST, original);
     SetItemText(comparer, IDC_FILE_SECOND, back);
     boxes = RunTool(comparer, kComparerTitle);
-    ASSERT_EQ(boxes.size(), 1u) << Describe(boxes);
+    ASSERT_EQ(boxes.size(), 1u) << DescribeBoxes(boxes);
     EXPECT_EQ(boxes[0].text, "Files are equal");
     EXPECT_EQ(boxes[0].caption, "Equal");
     DestroyWindow(comparer);
@@ -128,7 +112,7 @@ TEST(Scale, FiveGiBSplitIntoGiBPartsJoinsBackEqualWithItsCrc)
     ASSERT_NE(crc, nullptr);
     SetItemText(crc, IDC_FILE_FIRST, back);
     boxes = RunTool(crc, kCrcTitle);
-    EXPECT_TRUE(boxes.empty()) << Describe(boxes);
+    EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
     EXPECT_EQ(ItemText(crc, IDC_FILE_SECOND), CrcText(LayoutCrc(layout)));
     DestroyWindow(crc);
     DeleteSettingsKey();

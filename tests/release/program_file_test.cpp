@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace {
 
 // The folder of this test program, where the build puts Pelkaron.exe too.
@@ -21,28 +23,10 @@ std::string BinFolder()
     return folder.substr(0, folder.find_last_of("\\/") + 1);
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& name)
-{
-    std::vector<uint8_t> bytes;
-    HANDLE file =
-        CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return bytes;
-    }
-    bytes.resize(GetFileSize(file, nullptr));
-    DWORD got = 0;
-    if (!bytes.empty() && (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
-                           got != bytes.size())) {
-        bytes.clear();
-    }
-    CloseHandle(file);
-    return bytes;
-}
-
 // A PE file read whole, with its headers and a way from addresses to file offsets.
 class PeFile {
 public:
-    explicit PeFile(const std::string& name) : bytes_(ReadWholeFile(name)) {}
+    explicit PeFile(const std::string& name) : bytes_(testsupport::ReadBytes(name)) {}
 
     ::testing::AssertionResult Valid() const
     {
@@ -170,7 +154,8 @@ TEST(ProgramFile, AsReleasedIsForWindows7AndLaterAndStripped)
     const PeFile pe(name);
     ASSERT_TRUE(pe.Valid());
     EXPECT_EQ(pe.Nt()->FileHeader.NumberOfSymbols, 0u);
-    EXPECT_LT(ReadWholeFile(name).size(), ReadWholeFile(BinFolder() + "Pelkaron.exe").size());
+    EXPECT_LT(testsupport::ReadBytes(name).size(),
+              testsupport::ReadBytes(BinFolder() + "Pelkaron.exe").size());
 }
 
 TEST(ProgramFile, ManifestAsksForPerMonitorScalingWithTheSystemsAsFallback)

@@ -9,7 +9,7 @@ add_test(NAME release_packs_the_same_bytes_twice
 set_tests_properties(release_packs_the_same_bytes_twice PROPERTIES FIXTURES_SETUP release_package)
 
 add_executable(release_tests release/program_file_test.cpp)
-target_link_libraries(release_tests PRIVATE GTest::gtest_main)
+target_link_libraries(release_tests PRIVATE pelkaron_test_support)
 pelkaron_warnings(release_tests)
 add_dependencies(release_tests Pelkaron)
 add_test(NAME release_program_file COMMAND release_tests)
