@@ -207,4 +207,47 @@ TEST_F(JoinFaults, DeviceAsAPartIsRefusedBeforeAnyByteMoves)
     CloseHandle(server);
 }
 
+// An output that names one of the parts, however it is spelled, is a file that exists: the
+// join offers Retry and Cancel and never writes into the part.
+TEST_F(JoinFaults, OutputThatNamesAPartIsNeverWrittenOver)
+{
+    const std::vector<size_t> sizes = {3000, 4000};
+    MakeParts(Base(), Form::ThreeDigit, sizes);
+    const std::string first = PartName(Base(), Form::ThreeDigit, 1);
+    std::string slashed = PartName(Base(), Form::ThreeDigit, 2);
+    for (char& c : slashed) {
+        c = c == '\\' ? '/' : c;
+    }
+    std::string upper = first;
+    for (char& c : upper) {
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    const std::string spellings[] = {first, upper, first + ".", first + " ", slashed};
+    for (const std::string& output : spellings) {
+        SCOPED_TRACE(output);
+
+        const auto seen = Join(first, output, true, {IDCANCEL});
+
+        ASSERT_EQ(seen.size(), 1u) << DescribeBoxes(seen);
+        EXPECT_EQ(seen[0].caption, "Unable To Create File");
+        EXPECT_TRUE(seen[0].retryCancel);
+        EXPECT_TRUE(PartsKept(Base(), Form::ThreeDigit, sizes, 0));
+    }
+}
+
+// Names in any script are split and joined back like any other.
+TEST_F(JoinFaults, PartsWithNonLatinNamesJoinBack)
+{
+    const std::string base = dir_.File(
+        "\xce\xb1\xcf\x81\xcf\x87\xce\xb5\xce\xaf\xce\xbf-\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb-"
+        "\xe6\x96\x87\xe4\xbb\xb6");
+    const auto joined = MakeParts(base, Form::Numbered, {5000, 6000, 7000});
+
+    const auto seen = Join(PartName(base, Form::Numbered, 1), "", true);
+
+    EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
+    EXPECT_EQ(ReadBytes(base), joined);
+    EXPECT_FALSE(FileExists(PartName(base, Form::Numbered, 1)));
+}
+
 }  // namespace
