@@ -33,9 +33,7 @@ CrcRun ChecksumStretch(CrcJob& job, int64_t begin, int64_t end, uint32_t* crc)
     if (!buffer) {
         return CrcRun::NoMemory;
     }
-    LARGE_INTEGER start = {};
-    start.QuadPart = begin;
-    if (!file.valid() || !SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) {
+    if (!file.valid() || !SeekFile(file.get(), begin)) {
         return CrcRun::Failed;
     }
     uint32_t reg = kCrc32Preset;

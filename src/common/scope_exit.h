@@ -1,5 +1,5 @@
 // Runs a release step when the enclosing scope ends, on every way out of it:
-//     ScopeExit closeFile([&] { CloseFileHandle(file); });
+//     ScopeExit closeKey([&] { RegCloseKey(key); });
 #pragma once
 
 #include <utility>

@@ -31,13 +31,6 @@ FileHandle OpenNamedFile(HWND comparer, const NameBlock& name)
     return file;
 }
 
-bool SeekTo(HANDLE file, int64_t offset)
-{
-    LARGE_INTEGER position = {};
-    position.QuadPart = offset;
-    return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) != FALSE;
-}
-
 void ShowOutcome(HWND comparer, const PassResult& result, uint64_t passStart)
 {
     switch (result.outcome) {
@@ -121,7 +114,8 @@ void CompareStretch(void* context, int index, int64_t begin, int64_t end)
     const FileHandle one = OpenForReading(job.nameOne);
     const FileHandle two = OpenForReading(job.nameTwo);
     const PageBuffer blocks = AllocatePageBuffer(2 * kCompareBlockSize);
-    if (!one.valid() || !two.valid() || !blocks || !SeekTo(one.get(), begin) || !SeekTo(two.get(), begin)) {
+    if (!one.valid() || !two.valid() || !blocks || !SeekFile(one.get(), begin) ||
+        !SeekFile(two.get(), begin)) {
         // Read as the table sees it: a failed read at the stretch's start.
         finding = {false, true, {CompareOutcome::ReadError, 0}, begin};
         return;
@@ -159,8 +153,8 @@ void CompareFiles(HWND comparer, const NameBlock& nameOne, const NameBlock& name
         ShowError(comparer, kLowResourceText);
         return;
     }
-    if (!one.valid() || !two.valid() || !SeekTo(one.get(), commonLength) ||
-        !SeekTo(two.get(), commonLength)) {
+    if (!one.valid() || !two.valid() || !SeekFile(one.get(), commonLength) ||
+        !SeekFile(two.get(), commonLength)) {
         ShowError(comparer, kReadingFromFileText);
         return;
     }

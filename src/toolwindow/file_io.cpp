@@ -92,11 +92,16 @@ bool ReadFromFile(HANDLE file, void* buffer, DWORD size, DWORD* got)
     return gReadFile(file, buffer, size, got, nullptr) != FALSE;
 }
 
-bool ReadFileAt(HANDLE file, int64_t offset, void* buffer, DWORD size)
+bool SeekFile(HANDLE file, int64_t offset)
 {
     LARGE_INTEGER position = {};
     position.QuadPart = offset;
-    if (!SetFilePointerEx(file, position, nullptr, FILE_BEGIN)) {
+    return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) != FALSE;
+}
+
+bool ReadFileAt(HANDLE file, int64_t offset, void* buffer, DWORD size)
+{
+    if (!SeekFile(file, offset)) {
         return false;
     }
     auto* bytes = static_cast<unsigned char*>(buffer);

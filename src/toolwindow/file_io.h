@@ -8,10 +8,6 @@
 #include <cstdint>
 #include <utility>
 
-// Copy buffers of the workers: at most 64 KiB per read, page-aligned, since a buffer that
-// starts just past a page boundary makes copies out of the page cache several times slower.
-constexpr size_t kCopyBufferSize = 65536;
-
 // An open file, closed when its owner ends.
 class FileHandle {
 public:
@@ -84,7 +80,8 @@ void FreePageBuffer(unsigned char* data);
 // A file name in fixed memory of its own, sized to the name plus any room a caller asks for
 // (a part number built after a base name).
 using NameBlock = OwnedMemory<char, FreeNameBlock>;
-// Page-aligned memory for a worker's reads and writes.
+// Page-aligned memory for a worker's reads and writes: a buffer that starts just past a page
+// boundary makes copies out of the page cache several times slower.
 using PageBuffer = OwnedMemory<unsigned char, FreePageBuffer>;
 
 // A block of `size` bytes holding the empty name; none when there is no memory for it.
@@ -115,6 +112,8 @@ FileHandle CreateNewFile(const char* name, ReadBack readBack = ReadBack::No);
 // The size of an open file.
 bool FileSizeOf(HANDLE file, int64_t* size);
 
+// Moves the file pointer to `offset` from the start.
+bool SeekFile(HANDLE file, int64_t offset);
 // One read, as ReadFile gives it.
 bool ReadFromFile(HANDLE file, void* buffer, DWORD size, DWORD* got);
 // Reads `size` bytes at `offset`, however many reads that takes; false when the file ends

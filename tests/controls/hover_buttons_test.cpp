@@ -145,7 +145,8 @@ protected:
         return button;
     }
 
-    static LRESULT Paint(HWND control, const Canvas& canvas, UINT action, UINT state)
+    // What a dialog hands the control to paint it whole onto the canvas.
+    static DRAWITEMSTRUCT DrawItem(HWND control, const Canvas& canvas, UINT action, UINT state)
     {
         DRAWITEMSTRUCT item = {};
         item.CtlType = ODT_BUTTON;
@@ -155,20 +156,19 @@ protected:
         item.hwndItem = control;
         item.hDC = canvas.dc();
         item.rcItem = {0, 0, kWidth, kHeight};
+        return item;
+    }
+
+    static LRESULT Paint(HWND control, const Canvas& canvas, UINT action, UINT state)
+    {
+        DRAWITEMSTRUCT item = DrawItem(control, canvas, action, state);
         return SendMessageA(control, UM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
     }
 
     // Paints as the class procedure does, at a resolution of the test's choosing.
     static void PaintAt(HWND control, const Canvas& canvas, UINT action, UINT state, int dpi)
     {
-        DRAWITEMSTRUCT item = {};
-        item.CtlType = ODT_BUTTON;
-        item.CtlID = GetDlgCtrlID(control);
-        item.itemAction = action;
-        item.itemState = state;
-        item.hwndItem = control;
-        item.hDC = canvas.dc();
-        item.rcItem = {0, 0, kWidth, kHeight};
+        const DRAWITEMSTRUCT item = DrawItem(control, canvas, action, state);
         char cls[32] = {};
         GetClassNameA(control, cls, sizeof cls);
         if (lstrcmpA(cls, kLinkButtonClass) == 0) {
