@@ -69,6 +69,7 @@ struct CompareJob {
     HWND cancel;  // looked up once: it is tested before every pass of every stretch
     const char* nameOne;
     const char* nameTwo;
+    int stretchCount;
     // Where the earliest finding so far starts: stretches after it need not go on.
     std::atomic<int64_t> earliest{INT64_MAX};
     std::array<StretchFinding, kMostStretches> findings{};
@@ -106,10 +107,14 @@ bool ComparePasses(CompareJob& job, HANDLE one, HANDLE two, uint8_t* blocks, int
     return true;
 }
 
-// One stretch, through handles and blocks of its own.
+// One stretch, through handles and blocks of its own. The last stretch reads on past the
+// common length until the outcome table decides: which file ends first, or both together.
 void CompareStretch(void* context, int index, int64_t begin, int64_t end)
 {
     auto& job = *static_cast<CompareJob*>(context);
+    if (index == job.stretchCount - 1) {
+        end = INT64_MAX;
+    }
     StretchFinding& finding = job.findings[static_cast<size_t>(index)];
     const FileHandle one = OpenForReading(job.nameOne);
     const FileHandle two = OpenForReading(job.nameTwo);
@@ -129,11 +134,11 @@ void CompareFiles(HWND comparer, const NameBlock& nameOne, const NameBlock& name
     job.cancel = CancelButtonOf(comparer);
     job.nameOne = nameOne.get();
     job.nameTwo = nameTwo.get();
-    // The length both files have is compared in stretches side by side; the earliest pass
-    // that decides in any of them is the one a single reader would have met first.
-    const int count = StretchCount(commonLength);
-    RunStretches(commonLength, count, &job, CompareStretch);
-    for (int index = 0; index < count; ++index) {
+    // The files are compared in stretches side by side; the earliest pass that decides in
+    // any of them is the one a single reader would have met first.
+    job.stretchCount = StretchCount(commonLength);
+    RunStretches(commonLength, job.stretchCount, &job, CompareStretch);
+    for (int index = 0; index < job.stretchCount; ++index) {
         const StretchFinding& finding = job.findings[static_cast<size_t>(index)];
         if (finding.cancelled) {
             return;
@@ -142,25 +147,6 @@ void CompareFiles(HWND comparer, const NameBlock& nameOne, const NameBlock& name
             ShowOutcome(comparer, finding.result, static_cast<uint64_t>(finding.passStart));
             return;
         }
-    }
-    // Past the common length the outcome table decides as it reads on: which file ends first,
-    // or both together.
-    StretchFinding tail = {};
-    const FileHandle one = OpenForReading(job.nameOne);
-    const FileHandle two = OpenForReading(job.nameTwo);
-    const PageBuffer blocks = AllocatePageBuffer(2 * kCompareBlockSize);
-    if (!blocks) {
-        ShowError(comparer, kLowResourceText);
-        return;
-    }
-    if (!one.valid() || !two.valid() || !SeekFile(one.get(), commonLength) ||
-        !SeekFile(two.get(), commonLength)) {
-        ShowError(comparer, kReadingFromFileText);
-        return;
-    }
-    if (ComparePasses(job, one.get(), two.get(), blocks.get(), commonLength, INT64_MAX, &tail) &&
-        tail.found) {
-        ShowOutcome(comparer, tail.result, static_cast<uint64_t>(tail.passStart));
     }
 }
 

@@ -102,6 +102,16 @@ TEST_F(CompareStretches, AReadErrorCountsOnlyWhereASingleReaderWouldMeetIt)
         EXPECT_EQ(outcome.text, "Reading From File");
         EXPECT_TRUE(fault.hit());
     }
+    {
+        // Equal over the common length, the longer file unreadable just past it: a single
+        // reader reads on there to see which file ends, and meets the fault.
+        const size_t common = kLarge - 70000;
+        const std::string shorter = Changed({}, common);
+        ReadFault fault(one, static_cast<int64_t>(common + 10), ReadFaultKind::Fail);
+        const Outcome outcome = Compare(comparer_, shorter, one);
+        EXPECT_EQ(outcome.text, "Reading From File");
+        EXPECT_TRUE(fault.hit());
+    }
 }
 
 }  // namespace
