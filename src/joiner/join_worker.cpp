@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "joiner/joiner.h"
@@ -57,7 +58,9 @@ bool LaterPartExists(const JoinJob& job, int64_t number)
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern.get(), &found);
     if (search == INVALID_HANDLE_VALUE) {
-        return false;
+        // Only a search that found no name at all says so; the folder gone or not listed
+        // says nothing about the parts in it.
+        return GetLastError() != ERROR_FILE_NOT_FOUND;
     }
     bool later = false;
     do {
@@ -71,13 +74,13 @@ bool LaterPartExists(const JoinJob& job, int64_t number)
     return later;
 }
 
-// A part that cannot be opened ends the series only when it does not exist and no later part
-// does; anything else (a part held by another program, a folder in its place, a name the
-// calls cannot take, a gap before later parts) would make the output a silently shorter file.
+// A part that cannot be opened ends the series only when it does not exist in the parts'
+// folder and no later part does; anything else (a part held by another program, a folder in
+// its place, a name the calls cannot take, a gap before later parts, the folder itself gone
+// with its drive) would make the output a silently shorter file.
 bool SeriesEndsAt(const JoinJob& job, int64_t number, DWORD openError)
 {
-    return (openError == ERROR_FILE_NOT_FOUND || openError == ERROR_PATH_NOT_FOUND) &&
-           !LaterPartExists(job, number);
+    return openError == ERROR_FILE_NOT_FOUND && !LaterPartExists(job, number);
 }
 
 // Reads both names from the window and recognises the first part; false after the box that
@@ -166,54 +169,94 @@ bool CopyPart(JoinJob& job, HANDLE part)
     return true;
 }
 
+enum class PartsCheck { Held, Differ, NoMemory, Cancelled };
+
+// The joined parts, each held open alone from its check until it is deleted: a part nobody
+// else can open cannot change between the check that found its bytes in the output and its
+// deletion, however long the check of the parts after it takes.
+struct HeldParts {
+    PageBuffer room;
+    int64_t count = 0;
+
+    HANDLE* handles() const { return reinterpret_cast<HANDLE*>(room.get()); }
+    ~HeldParts()
+    {
+        while (count > 0) {
+            CloseHandle(handles()[--count]);
+        }
+    }
+};
+
 // Whether the part, as it is on disk now, is byte for byte the output's bytes from `offset`
-// on; moves `offset` past it.
-bool PartMatchesOutput(JoinJob& job, int64_t number, int64_t outputSize, int64_t* offset)
+// on; moves `offset` past it and leaves the part open in `part`.
+PartsCheck CheckPart(JoinJob& job, int64_t number, int64_t outputSize, int64_t* offset, FileHandle* part)
 {
-    const FileHandle part = OpenAlone(NamePart(job, number));
+    *part = OpenAlone(NamePart(job, number), Deletable::Yes);
     int64_t size = 0;
-    if (!part.valid() || !FileSizeOf(part.get(), &size) || size > outputSize - *offset) {
-        return false;
+    if (!part->valid() || !FileSizeOf(part->get(), &size) || size > outputSize - *offset) {
+        return PartsCheck::Differ;
     }
     constexpr DWORD kHalf = kJoinCheckSize / 2;
     unsigned char* partBytes = job.checkBuffer.get();
     unsigned char* outputBytes = partBytes + kHalf;
     for (int64_t done = 0; done < size;) {
+        if (CancelRequested(job.window)) {
+            return PartsCheck::Cancelled;
+        }
         const auto chunk = static_cast<DWORD>(std::min<int64_t>(kHalf, size - done));
-        if (!ReadFileAt(part.get(), done, partBytes, chunk) ||
+        if (!ReadFileAt(part->get(), done, partBytes, chunk) ||
             !ReadFileAt(job.output.get(), *offset + done, outputBytes, chunk) ||
             memcmp(partBytes, outputBytes, chunk) != 0) {
-            return false;
+            return PartsCheck::Differ;
         }
         done += chunk;
     }
     *offset += size;
-    return true;
+    return PartsCheck::Held;
 }
 
 // The output on disk, whole, and every joined part still the very bytes that went into it:
 // only then may the parts go. A part that was rewritten, replaced, grew or shrank since it was
-// copied holds bytes the output lacks.
-bool OutputHoldsParts(JoinJob& job, int64_t lastJoined)
+// copied holds bytes the output lacks. Every part checked stays held in `held`.
+PartsCheck CheckOutputHoldsParts(JoinJob& job, int64_t lastJoined, HeldParts* held)
 {
     int64_t outputSize = 0;
     if (!FlushFile(job.output.get()) || !FileSizeOf(job.output.get(), &outputSize)) {
-        return false;
+        return PartsCheck::Differ;
+    }
+    if (static_cast<uint64_t>(lastJoined) > SIZE_MAX / sizeof(HANDLE)) {
+        return PartsCheck::NoMemory;
+    }
+    held->room = AllocatePageBuffer(static_cast<size_t>(lastJoined) * sizeof(HANDLE));
+    if (!held->room) {
+        return PartsCheck::NoMemory;
     }
     int64_t offset = 0;
     for (int64_t number = 1; number <= lastJoined; ++number) {
-        if (!PartMatchesOutput(job, number, outputSize, &offset)) {
-            return false;
+        FileHandle part;
+        const PartsCheck check = CheckPart(job, number, outputSize, &offset, &part);
+        if (check != PartsCheck::Held) {
+            return check;
         }
+        held->handles()[held->count++] = part.release();
     }
-    return offset == outputSize;
+    return offset == outputSize ? PartsCheck::Held : PartsCheck::Differ;
 }
 
-void DeleteParts(JoinJob& job, int64_t lastJoined)
+// Deletes the held parts, the highest first, each through the handle that kept it as it was
+// checked; a part that cannot be deleted is passed over.
+void DeleteHeldParts(HeldParts& held)
 {
-    for (int64_t part = lastJoined; part >= 1; --part) {
-        DeleteFileA(NamePart(job, part));
+    while (held.count > 0) {
+        HANDLE part = held.handles()[--held.count];
+        DeleteWhenClosed(part);
+        CloseHandle(part);
     }
+}
+
+bool DeletePartsChecked(HWND joiner)
+{
+    return SendDlgItemMessageA(joiner, IDC_JOIN_DELETE_PARTS, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 // Joins parts 1, 2, ... with the first already open. Gives the last part joined, or 0 when
@@ -282,16 +325,30 @@ void RunJoin(HWND joiner)
         ShowError(joiner, job.outputName.get(), kErrorWritingCaption);
         return;
     }
-    if (SendDlgItemMessageA(joiner, IDC_JOIN_DELETE_PARTS, BM_GETCHECK, 0, 0) != BST_CHECKED) {
+    if (!DeletePartsChecked(joiner)) {
         return;
     }
     // Users delete their parts after a join: only once the output on disk holds them all.
-    if (!OutputHoldsParts(job, lastJoined)) {
+    HeldParts held;
+    switch (CheckOutputHoldsParts(job, lastJoined, &held)) {
+    case PartsCheck::Held:
+        break;
+    case PartsCheck::Differ:
         ShowError(joiner, job.outputName.get(), kErrorWritingCaption);
+        return;
+    case PartsCheck::NoMemory:
+        ShowError(joiner, kLowResourceText);
+        return;
+    case PartsCheck::Cancelled:
+        return;
+    }
+    // The check box as it is at the end decides; a Cancel pressed by now keeps every part,
+    // the last part of a series that ends at its highest number included.
+    if (CancelRequested(joiner) || !DeletePartsChecked(joiner)) {
         return;
     }
     job.output.Close();
-    DeleteParts(job, lastJoined);
+    DeleteHeldParts(held);
 }
 
 }  // namespace

@@ -65,9 +65,17 @@ FileHandle OpenForReading(const char* name)
     return OpenDiskFile(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
 }
 
-FileHandle OpenAlone(const char* name)
+FileHandle OpenAlone(const char* name, Deletable deletable)
 {
-    return OpenDiskFile(name, GENERIC_READ, 0, OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE);
+    const DWORD access = deletable == Deletable::Yes ? GENERIC_READ | DELETE : GENERIC_READ;
+    return OpenDiskFile(name, access, 0, OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE);
+}
+
+bool DeleteWhenClosed(HANDLE file)
+{
+    FILE_DISPOSITION_INFO disposition = {};
+    disposition.DeleteFile = TRUE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
 
 FileHandle CreateNewFile(const char* name, ReadBack readBack)

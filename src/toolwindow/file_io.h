@@ -102,8 +102,13 @@ int FieldTextLength(HWND window, int id);
 
 // Opens a file for reading the way every tool does: others may read it, nobody may write.
 FileHandle OpenForReading(const char* name);
-// Opens a file for reading that nobody else may open while it is held.
-FileHandle OpenAlone(const char* name);
+// Opens a file for reading that nobody else may open while it is held; with
+// `Deletable::Yes` it may also be deleted through the handle (DeleteWhenClosed).
+enum class Deletable : bool { No, Yes };
+FileHandle OpenAlone(const char* name, Deletable deletable = Deletable::No);
+// Marks a file opened deletable for deletion when its handle is closed; false when the
+// platform refuses.
+bool DeleteWhenClosed(HANDLE file);
 // Creates a new file for writing, and for reading back what was written when asked; never
 // replaces an existing one.
 enum class ReadBack : bool { No, Yes };

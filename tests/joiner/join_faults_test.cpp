@@ -11,6 +11,7 @@
 #include "joiner/joiner_fixture.h"
 #include "support/read_fault.h"
 #include "support/test_support.h"
+#include "toolwindow/seams.h"
 
 using namespace testsupport;
 using namespace jointest;
@@ -99,6 +100,140 @@ TEST_F(JoinFaults, PartChangedAfterItWasJoinedIsNeverDeleted)
             }
             ASSERT_TRUE(DeleteFileA(Base().c_str()));
         }
+    }
+}
+
+// What the check of the parts before their deletion meets: set by the hooks below, which run on
+// the worker's thread.
+struct DuringTheCheck {
+    HWND joiner = nullptr;
+    std::string firstPart;
+    bool checking = false;  // the output has been flushed: the parts are being read back
+    bool triedPartOne = false;
+    DWORD partOneOpenError = ERROR_SUCCESS;
+    enum class Act { Nothing, PressCancel, UncheckDeleteParts } act = Act::Nothing;
+};
+DuringTheCheck gCheck;
+FileFlusher gRealFlush = nullptr;
+FileReader gRealRead = nullptr;
+
+BOOL WINAPI FlushThenCheck(HANDLE file)
+{
+    gCheck.checking = true;
+    switch (gCheck.act) {
+    case DuringTheCheck::Act::Nothing:
+        break;
+    case DuringTheCheck::Act::PressCancel:
+        SendMessageA(gCheck.joiner, WM_COMMAND, MAKEWPARAM(IDC_TOOL_CANCEL, BN_CLICKED), 0);
+        break;
+    case DuringTheCheck::Act::UncheckDeleteParts:
+        SendDlgItemMessageA(gCheck.joiner, IDC_JOIN_DELETE_PARTS, BM_SETCHECK, BST_UNCHECKED, 0);
+        break;
+    }
+    return gRealFlush(file);
+}
+
+// While the last part (the only one of 3000 bytes) is read back, another program tries to
+// rewrite part 1, which was checked before it.
+BOOL WINAPI ReadWhileAnotherRewritesPartOne(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got,
+                                            LPOVERLAPPED overlapped)
+{
+    LARGE_INTEGER length = {};
+    if (gCheck.checking && !gCheck.triedPartOne && GetFileSizeEx(file, &length) && length.QuadPart == 3000) {
+        gCheck.triedPartOne = true;
+        HANDLE part =
+            CreateFileA(gCheck.firstPart.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (part == INVALID_HANDLE_VALUE) {
+            gCheck.partOneOpenError = GetLastError();
+        } else {
+            const auto bytes = PatternBytes(70000, 97);
+            DWORD written = 0;
+            WriteFile(part, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+            CloseHandle(part);
+        }
+    }
+    return gRealRead(file, buffer, size, got, overlapped);
+}
+
+TEST_F(JoinFaults, PartsStayHeldFromTheirCheckUntilTheyAreDeleted)
+{
+    // The check of the later parts of a large join takes long; a part checked before must not
+    // be open to change meanwhile, or its new bytes would be deleted with it.
+    const std::vector<size_t> sizes = {70000, 2000, 3000};
+    const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
+    gCheck = {};
+    gCheck.firstPart = PartName(Base(), Form::ThreeDigit, 1);
+    ScopedHook<FileFlusher> flush(gFlushFile, FlushThenCheck);
+    gRealFlush = flush.previous();
+    ScopedHook<FileReader> read(gReadFile, ReadWhileAnotherRewritesPartOne);
+    gRealRead = read.previous();
+
+    const auto seen = Join(gCheck.firstPart, "", true);
+
+    EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
+    ASSERT_TRUE(gCheck.triedPartOne);
+    EXPECT_EQ(gCheck.partOneOpenError, static_cast<DWORD>(ERROR_SHARING_VIOLATION))
+        << "part 1 could be opened for writing after its check";
+    EXPECT_EQ(ReadBytes(Base()), joined);
+    for (int number : {1, 2, 3}) {
+        EXPECT_FALSE(FileExists(PartName(Base(), Form::ThreeDigit, number))) << number;
+    }
+}
+
+TEST_F(JoinFaults, CancelOrUncheckingDuringTheCheckKeepsEveryPart)
+{
+    const std::vector<size_t> sizes = {70000, 2000, 3000};
+    for (auto act : {DuringTheCheck::Act::PressCancel, DuringTheCheck::Act::UncheckDeleteParts}) {
+        SCOPED_TRACE(act == DuringTheCheck::Act::PressCancel ? "Cancel" : "Delete Parts unchecked");
+        const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
+        gCheck = {};
+        gCheck.joiner = joiner_;
+        gCheck.act = act;
+        ScopedHook<FileFlusher> flush(gFlushFile, FlushThenCheck);
+        gRealFlush = flush.previous();
+
+        const auto seen = Join(PartName(Base(), Form::ThreeDigit, 1), "", true);
+
+        EXPECT_TRUE(gCheck.checking);
+        EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
+        EXPECT_EQ(ReadBytes(Base()), joined) << "the join itself was complete";
+        EXPECT_TRUE(PartsKept(Base(), Form::ThreeDigit, sizes));
+        EXPECT_TRUE(IsIdle(joiner_, kJoinerStates));
+        ASSERT_TRUE(DeleteFileA(Base().c_str()));
+    }
+}
+
+TEST_F(JoinFaults, PartsFolderGoneMidJoinIsAnErrorNotAShorterFile)
+{
+    // The parts' drive taken away while part 3 is copied: part 4 is then not "missing", and
+    // the join must not end as if the series had ended there. The folder is moved away here,
+    // which the platform allows with a file in it open.
+    const std::string folder = dir_.File("parts");
+    const std::string moved = dir_.File("moved");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const std::string base = folder + "\\f.bin";
+    const std::vector<size_t> sizes = {1000, 2000, 3000, 4000, 5000};
+    const auto joined = MakeParts(base, Form::ThreeDigit, sizes);
+    const std::string output = dir_.File("f.bin");
+    for (bool deleteParts : {false, true}) {
+        SCOPED_TRACE(deleteParts ? "Delete Parts" : "parts kept");
+        bool gone = false;
+        WindowTextLog titles(joiner_);
+        titles.onText = [&](const std::string& title) {
+            if (title == "Joining File...Part 3") {
+                gone = MoveFileA(folder.c_str(), moved.c_str()) != FALSE;
+            }
+        };
+
+        const auto seen = Join(PartName(base, Form::ThreeDigit, 1), output, deleteParts);
+
+        ASSERT_TRUE(gone);
+        EXPECT_TRUE(IsOneErrorBox(seen, PartName(base, Form::ThreeDigit, 4), "Unable to open file"));
+        const auto written = ReadBytes(output);
+        EXPECT_EQ(written, std::vector<uint8_t>(joined.begin(), joined.begin() + 6000));
+        EXPECT_TRUE(PartsKept(moved + "\\f.bin", Form::ThreeDigit, sizes));
+        ASSERT_TRUE(MoveFileA(moved.c_str(), folder.c_str()));
+        ASSERT_TRUE(DeleteFileA(output.c_str()));
     }
 }
 

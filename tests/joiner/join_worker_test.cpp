@@ -123,6 +123,32 @@ TEST_F(JoinWorker, StopsAfterPart999InThreeDigitStyle)
         << "the 999 joined parts deleted, and only those";
 }
 
+TEST_F(JoinWorker, CancelDuringPart999KeepsEveryPart)
+{
+    // The series ends at its highest number without looking for another part: a Cancel
+    // pressed while that last part is copied must still keep every part.
+    const std::string base = Base("b");
+    std::vector<uint8_t> joined;
+    for (int number = 1; number <= 999; ++number) {
+        const auto byte = static_cast<uint8_t>(number);
+        ASSERT_TRUE(WriteBytes(PartName(base, Form::ThreeDigit, number), {byte}));
+        joined.push_back(byte);
+    }
+    WindowTextLog titles(joiner_);
+    titles.onText = [&](const std::string& title) {
+        if (title == "Joining File...Part 999") {
+            ClickButton(joiner_, IDC_TOOL_CANCEL);
+        }
+    };
+
+    Fill(base + ".001", "", true);
+    const auto seen = RunJoin({}, nullptr, 60000);
+
+    EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
+    EXPECT_EQ(ReadBytes(base), joined) << "part 999 is copied to its end";
+    EXPECT_EQ(FolderNames(dir_.path()).size(), 1000u) << "the output and all 999 parts";
+}
+
 TEST_F(JoinWorker, OutputNameOfItsOwnIsUsedUnchanged)
 {
     const auto joined = MakeParts(Base(), Form::Numbered, {100, 200});
