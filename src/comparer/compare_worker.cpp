@@ -11,13 +11,21 @@
 
 namespace {
 
-BlockRead ReadBlock(HANDLE file, void* block, DWORD size)
+// Reads the block at `offset` of a file known to hold `knownSize` bytes. A read that ends before
+// the known end, short or at "end of file", met no end of the file but a region the platform
+// could not read: it is a failed read.
+BlockRead ReadBlock(HANDLE file, void* block, DWORD size, int64_t offset, int64_t knownSize)
 {
     DWORD got = 0;
     BlockRead read = {};
     read.succeeded = ReadFromFile(file, block, size, &got);
     read.count = got;
     read.atEnd = !read.succeeded && GetLastError() == ERROR_HANDLE_EOF;
+    const bool ended = read.succeeded ? read.count < size : read.atEnd;
+    if (ended && offset + read.count < knownSize) {
+        read.succeeded = false;
+        read.atEnd = false;
+    }
     return read;
 }
 
@@ -69,7 +77,10 @@ struct CompareJob {
     HWND cancel;  // looked up once: it is tested before every pass of every stretch
     const char* nameOne;
     const char* nameTwo;
+    int64_t sizeOne;  // as the files were when the comparison began
+    int64_t sizeTwo;
     int stretchCount;
+    PageBuffer blocks;  // two blocks for each stretch
     // Where the earliest finding so far starts: stretches after it need not go on.
     std::atomic<int64_t> earliest{INT64_MAX};
     std::array<StretchFinding, kMostStretches> findings{};
@@ -92,8 +103,8 @@ bool ComparePasses(CompareJob& job, HANDLE one, HANDLE two, uint8_t* blocks, int
             return true;  // an earlier stretch has decided
         }
         const auto size = static_cast<DWORD>(std::min<int64_t>(kCompareBlockSize, end - passStart));
-        const BlockRead readOne = ReadBlock(one, blockOne, size);
-        const BlockRead readTwo = ReadBlock(two, blockTwo, size);
+        const BlockRead readOne = ReadBlock(one, blockOne, size, passStart, job.sizeOne);
+        const BlockRead readTwo = ReadBlock(two, blockTwo, size, passStart, job.sizeTwo);
         const PassResult result = JudgePass(readOne, readTwo, blockOne, blockTwo);
         if (result.outcome != CompareOutcome::NextPass) {
             *finding = {false, true, result, passStart};
@@ -118,25 +129,34 @@ void CompareStretch(void* context, int index, int64_t begin, int64_t end)
     StretchFinding& finding = job.findings[static_cast<size_t>(index)];
     const FileHandle one = OpenForReading(job.nameOne);
     const FileHandle two = OpenForReading(job.nameTwo);
-    const PageBuffer blocks = AllocatePageBuffer(2 * kCompareBlockSize);
-    if (!one.valid() || !two.valid() || !blocks || !SeekFile(one.get(), begin) ||
-        !SeekFile(two.get(), begin)) {
+    if (!one.valid() || !two.valid() || !SeekFile(one.get(), begin) || !SeekFile(two.get(), begin)) {
         // Read as the table sees it: a failed read at the stretch's start.
         finding = {false, true, {CompareOutcome::ReadError, 0}, begin};
         return;
     }
-    finding.cancelled = !ComparePasses(job, one.get(), two.get(), blocks.get(), begin, end, &finding);
+    uint8_t* blocks = job.blocks.get() + static_cast<size_t>(index) * 2 * kCompareBlockSize;
+    finding.cancelled = !ComparePasses(job, one.get(), two.get(), blocks, begin, end, &finding);
 }
 
-void CompareFiles(HWND comparer, const NameBlock& nameOne, const NameBlock& nameTwo, int64_t commonLength)
+void CompareFiles(HWND comparer, const NameBlock& nameOne, const NameBlock& nameTwo, int64_t sizeOne,
+                  int64_t sizeTwo)
 {
     CompareJob job;
     job.cancel = CancelButtonOf(comparer);
     job.nameOne = nameOne.get();
     job.nameTwo = nameTwo.get();
+    job.sizeOne = sizeOne;
+    job.sizeTwo = sizeTwo;
     // The files are compared in stretches side by side; the earliest pass that decides in
-    // any of them is the one a single reader would have met first.
+    // any of them is the one a single reader would have met first. The memory for every
+    // stretch's blocks is had before anything is read.
+    const int64_t commonLength = std::min(sizeOne, sizeTwo);
     job.stretchCount = StretchCount(commonLength);
+    job.blocks = AllocatePageBuffer(static_cast<size_t>(job.stretchCount) * 2 * kCompareBlockSize);
+    if (!job.blocks) {
+        ShowError(comparer, kLowResourceText);
+        return;
+    }
     RunStretches(commonLength, job.stretchCount, &job, CompareStretch);
     for (int index = 0; index < job.stretchCount; ++index) {
         const StretchFinding& finding = job.findings[static_cast<size_t>(index)];
@@ -184,12 +204,7 @@ void RunCompare(HWND comparer)
             return;
         }
     }
-    // Memory for the blocks is asked for before anything is read, as it always was.
-    if (!AllocatePageBuffer(2 * kCompareBlockSize)) {
-        ShowError(comparer, kLowResourceText);
-        return;
-    }
-    CompareFiles(comparer, nameOne, nameTwo, std::min(sizeOne, sizeTwo));
+    CompareFiles(comparer, nameOne, nameTwo, sizeOne, sizeTwo);
 }
 
 }  // namespace

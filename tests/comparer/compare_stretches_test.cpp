@@ -114,4 +114,41 @@ TEST_F(CompareStretches, AReadErrorCountsOnlyWhereASingleReaderWouldMeetIt)
     }
 }
 
+// The platform gives the bytes before an unreadable region as a read that is merely short. The
+// sizes are known, so that is a read error, never the end of a file, in a file compared in one
+// stretch as in one compared in several, and whichever file it is.
+TEST_F(CompareStretches, ShortReadBeforeTheKnownEndIsAReadError)
+{
+    const std::string one = Write("one.bin", bytes_);
+    const std::string small = Write("small.bin", PatternBytes(200000, 5));
+    const std::string smallCopy = Write("small-copy.bin", PatternBytes(200000, 5));
+    int64_t begin = 0;
+    int64_t end = 0;
+    StretchBounds(static_cast<int64_t>(kLarge), kMostStretches, 2, &begin, &end);
+    struct Case {
+        const char* name;
+        bool large;
+        bool faultInFileOne;
+        int64_t offset;
+    };
+    const Case cases[] = {
+        {"one stretch, file one", false, true, 70000},
+        {"one stretch, file two", false, false, 70000},
+        {"one stretch, the last block", false, true, 199999},
+        {"inside the third of several stretches, file one", true, true, begin + 3 * 65536 + 17},
+        {"inside the third of several stretches, file two", true, false, begin + 3 * 65536 + 17},
+        {"the last stretch, before its end", true, false, static_cast<int64_t>(kLarge) - 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = c.large ? one : small;
+        const std::string second = c.large ? Changed({}) : smallCopy;
+        ReadFault fault(c.faultInFileOne ? first : second, c.offset, ReadFaultKind::Short);
+        const Outcome outcome = Compare(comparer_, first, second);
+        EXPECT_TRUE(fault.hit());
+        EXPECT_EQ(outcome.text, "Reading From File");
+        EXPECT_EQ(outcome.caption, "Error");
+    }
+}
+
 }  // namespace
