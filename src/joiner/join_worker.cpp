@@ -192,6 +192,11 @@ struct HeldParts {
 PartsCheck CheckPart(JoinJob& job, int64_t number, int64_t outputSize, int64_t* offset, FileHandle* part)
 {
     *part = OpenAlone(NamePart(job, number), Deletable::Yes);
+    if (!part->valid() && (GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_WRITE_PROTECT)) {
+        // A part that may be read but not deleted (a read-only medium or share) is checked and
+        // held all the same, and then passed over, as any part that cannot be deleted is.
+        *part = OpenAlone(job.partName.get());
+    }
     int64_t size = 0;
     if (!part->valid() || !FileSizeOf(part->get(), &size) || size > outputSize - *offset) {
         return PartsCheck::Differ;

@@ -63,6 +63,22 @@ TEST_F(JoinWorker, DeletePartsRemovesTheJoinedPartsAndNothingElse)
               (std::vector<std::string>{"m.avi", "m.avi.000", "m.avi.0001", "m.avi.1", "n.avi.001"}));
 }
 
+TEST_F(JoinWorker, PartThatCannotBeDeletedIsPassedOverWithoutABox)
+{
+    const std::vector<size_t> sizes = {1000, 2000, 3000};
+    const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
+    const std::string second = PartName(Base(), Form::ThreeDigit, 2);
+    ASSERT_TRUE(SetFileAttributesA(second.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    const auto seen = Join(Base() + ".001", "", true);
+
+    EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
+    EXPECT_EQ(ReadBytes(Base()), joined);
+    EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"m.avi", "m.avi.002"}));
+    EXPECT_EQ(ReadBytes(second), PartBytes(2000, 2));
+    SetFileAttributesA(second.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // Parts of whole reads and of whole write blocks, empty parts included, and a byte either side.
 TEST_F(JoinWorker, PartsOfWholeBuffersAndEmptyPartsAreCopiedWhole)
 {
