@@ -203,6 +203,31 @@ TEST_F(JoinFaults, CancelOrUncheckingDuringTheCheckKeepsEveryPart)
     }
 }
 
+// The copy buffers come first (the writer's chunks, then the read-back's); the next request is
+// the list of parts to hold, which fails here.
+int gCopyBuffersGiven = 0;
+BlockAllocator gRealCopyBuffer = nullptr;
+void* NoRoomForTheHeldParts(size_t size)
+{
+    return ++gCopyBuffersGiven <= 2 ? gRealCopyBuffer(size) : nullptr;
+}
+
+TEST_F(JoinFaults, NoRoomToHoldThePartsDeletesNothing)
+{
+    const std::vector<size_t> sizes = {1000, 2000, 3000};
+    const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
+    gCopyBuffersGiven = 0;
+    ScopedHook<BlockAllocator> allocate(gAllocateCopyBuffer, NoRoomForTheHeldParts);
+    gRealCopyBuffer = allocate.previous();
+
+    const auto seen = Join(PartName(Base(), Form::ThreeDigit, 1), "", true);
+
+    EXPECT_EQ(gCopyBuffersGiven, 3);
+    EXPECT_TRUE(IsOneErrorBox(seen, "Low Resource", "Error"));
+    EXPECT_EQ(ReadBytes(Base()), joined) << "the join itself was complete";
+    EXPECT_TRUE(PartsKept(Base(), Form::ThreeDigit, sizes));
+}
+
 TEST_F(JoinFaults, PartsFolderGoneMidJoinIsAnErrorNotAShorterFile)
 {
     // The parts' drive taken away while part 3 is copied: part 4 is then not "missing", and
