@@ -12,7 +12,7 @@
 namespace {
 
 // Stopped: another stretch failed first, so this one gave up.
-enum class CrcRun { Done, Failed, NoMemory, Cancelled, Stopped };
+enum class CrcRun { Done, Failed, Cancelled, Stopped };
 
 // One run: the file is checksummed in stretches, each read through a handle and a buffer of
 // its own on a thread of its own, and the stretches' checksums are combined in file order.
@@ -20,19 +20,17 @@ struct CrcJob {
     HWND cancel;  // looked up once: it is tested before every buffer of every stretch
     const char* name;
     std::atomic<bool> stop{false};  // a stretch failed: the others need not go on
+    PageBuffer buffers;             // one read buffer for each stretch
     std::array<uint32_t, kMostStretches> crcs{};
     std::array<CrcRun, kMostStretches> runs{};
 };
 
 // The finished CRC-32 of bytes [begin, end) of the file. The size is known, so a read that
 // gives fewer bytes than asked is a file cut short, not its end.
-CrcRun ChecksumStretch(CrcJob& job, int64_t begin, int64_t end, uint32_t* crc)
+CrcRun ChecksumStretch(CrcJob& job, int index, int64_t begin, int64_t end, uint32_t* crc)
 {
     const FileHandle file = OpenForReading(job.name);
-    const PageBuffer buffer = AllocatePageBuffer(kCrcReadSize);
-    if (!buffer) {
-        return CrcRun::NoMemory;
-    }
+    unsigned char* buffer = job.buffers.get() + static_cast<size_t>(index) * kCrcReadSize;
     if (!file.valid() || !SeekFile(file.get(), begin)) {
         return CrcRun::Failed;
     }
@@ -46,10 +44,10 @@ CrcRun ChecksumStretch(CrcJob& job, int64_t begin, int64_t end, uint32_t* crc)
         }
         const auto length = static_cast<DWORD>(std::min<int64_t>(kCrcReadSize, end - offset));
         DWORD got = 0;
-        if (!ReadFromFile(file.get(), buffer.get(), length, &got) || got != length) {
+        if (!ReadFromFile(file.get(), buffer, length, &got) || got != length) {
             return CrcRun::Failed;
         }
-        reg = Crc32Update(reg, buffer.get(), length);
+        reg = Crc32Update(reg, buffer, length);
         offset += length;
     }
     *crc = ~reg;
@@ -60,42 +58,46 @@ void ChecksumStretchWork(void* context, int index, int64_t begin, int64_t end)
 {
     auto& job = *static_cast<CrcJob*>(context);
     const auto at = static_cast<size_t>(index);
-    job.runs[at] = ChecksumStretch(job, begin, end, &job.crcs[at]);
-    if (job.runs[at] == CrcRun::Failed || job.runs[at] == CrcRun::NoMemory) {
+    job.runs[at] = ChecksumStretch(job, index, begin, end, &job.crcs[at]);
+    if (job.runs[at] == CrcRun::Failed) {
         job.stop = true;
     }
 }
 
-// The CRC-32 of the whole file; a failure is shown, a Cancel is not.
-CrcRun ChecksumFile(HWND crc, const char* name, int64_t size, uint32_t* result)
+// The CRC-32 of the whole file; false after a failure, which is shown, or a Cancel, which is
+// not.
+bool ChecksumFile(HWND crc, const char* name, int64_t size, uint32_t* result)
 {
     CrcJob job;
     job.cancel = CancelButtonOf(crc);
     job.name = name;
     if (CancelButtonPressed(job.cancel)) {
-        return CrcRun::Cancelled;
+        return false;
     }
+    // The memory for every stretch's buffer is had before anything is read.
     const int count = StretchCount(size);
+    job.buffers = AllocatePageBuffer(static_cast<size_t>(count) * kCrcReadSize);
+    if (!job.buffers) {
+        ShowError(crc, kLowResourceText);
+        return false;
+    }
     RunStretches(size, count, &job, ChecksumStretchWork);
 
     // A Cancel seen by any stretch is the run's; otherwise the first failure in file order is
     // the one shown.
     if (CancelButtonPressed(job.cancel)) {
-        return CrcRun::Cancelled;
+        return false;
     }
     for (int index = 0; index < count; ++index) {
         switch (job.runs[static_cast<size_t>(index)]) {
         case CrcRun::Done:
         case CrcRun::Stopped:
             break;
-        case CrcRun::NoMemory:
-            ShowError(crc, kLowResourceText);
-            return CrcRun::NoMemory;
         case CrcRun::Failed:
             ShowError(crc, kUnableToAccessText);
-            return CrcRun::Failed;
+            return false;
         case CrcRun::Cancelled:
-            return CrcRun::Cancelled;
+            return false;
         }
     }
     uint32_t combined = 0;
@@ -107,7 +109,7 @@ CrcRun ChecksumFile(HWND crc, const char* name, int64_t size, uint32_t* result)
             Crc32Combine(combined, job.crcs[static_cast<size_t>(index)], static_cast<uint64_t>(end - begin));
     }
     *result = combined;
-    return CrcRun::Done;
+    return true;
 }
 
 void RunCrc(HWND crc)
@@ -141,7 +143,7 @@ void RunCrc(HWND crc)
         return;
     }
     uint32_t result = 0;
-    if (ChecksumFile(crc, name.get(), size, &result) != CrcRun::Done) {
+    if (!ChecksumFile(crc, name.get(), size, &result)) {
         return;
     }
     char text[9];

@@ -15,6 +15,7 @@
 #include "support/test_support.h"
 #include "toolwindow/file_fields.h"
 #include "toolwindow/seams.h"
+#include "toolwindow/stretches.h"
 #include "toolwindow/tool_window.h"
 
 using namespace testsupport;
@@ -264,14 +265,19 @@ TEST_F(CrcTest, ChooserFillsTheNameAndStartsNothing)
     EXPECT_EQ(Result(), "");
 }
 
-TEST_F(CrcTest, NoMemoryForTheNameGivesLowResource)
+TEST_F(CrcTest, NoMemoryForTheNameOrTheBuffersGivesLowResource)
 {
-    const std::string file = Write("check.txt", {'1'});
-    ScopedHook<BlockAllocator> noMemory(gAllocateNameBlock, NoBlock);
-    SetItemText(crc_, IDC_FILE_FIRST, file);
-    ClickButton(crc_, IDC_TOOL_OK);
-    EXPECT_TRUE(IsOneErrorBox(RunToIdle(), "Low Resource"));
-    EXPECT_EQ(Result(), "");
+    // Large enough to be read in several stretches, whose buffers are had all at once.
+    const std::string file = Write("check.bin", PatternBytes(static_cast<size_t>(kSmallestSplitFile) + 1, 8));
+    for (BlockAllocator* seam : {&gAllocateNameBlock, &gAllocateCopyBuffer}) {
+        SCOPED_TRACE(seam == &gAllocateNameBlock ? "name" : "buffers");
+        ScopedHook<BlockAllocator> noMemory(*seam, NoBlock);
+        SetItemText(crc_, IDC_FILE_FIRST, file);
+        ClickButton(crc_, IDC_TOOL_OK);
+        EXPECT_TRUE(IsOneErrorBox(RunToIdle(), "Low Resource"));
+        EXPECT_EQ(Result(), "");
+        EXPECT_TRUE(NobodyHoldsOpen(file));
+    }
 }
 
 TEST_F(CrcTest, CancelWhileIdleClosesAndSavesThePosition)
