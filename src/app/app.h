@@ -3,9 +3,6 @@
 
 #include <windows.h>
 
-// The module's instance, taken once at start-up; every dialog and class uses it.
-extern HINSTANCE gAppInstance;
-
 constexpr char kLauncherTitle[] = "Pelkaron";
 constexpr char kLauncherPosValue[] = "PosMain";
 constexpr char kAboutSecondLine[] = "Split";
@@ -17,10 +14,6 @@ constexpr UINT kExitCode = 1;
 // Start-up steps that come before any window: instance, hover tracking, window classes
 // and common controls.
 void InitApplication(HINSTANCE instance);
-
-// Gives a window the program's icon as its big and small icon, each of the size its
-// resolution asks for.
-void SetProgramIcon(HWND window);
 
 // Creates the launcher hidden, as a top-level window whose parent is the desktop.
 HWND CreateLauncher();

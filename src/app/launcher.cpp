@@ -1,11 +1,12 @@
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include "app/app.h"
 #include "checksum/checksum.h"
 #include "comparer/comparer.h"
-#include "controls/controls.h"
+#include "controls/about_box.h"
+#include "controls/hover_buttons.h"
+#include "controls/links.h"
+#include "controls/window_icons.h"
 #include "joiner/joiner.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
@@ -18,11 +19,6 @@ void InitLauncher(HWND launcher)
     SetProgramIcon(launcher);
     SetDlgItemTextA(launcher, IDC_LAUNCH_WEB, kWebAddress);
     SetWindowTextA(launcher, kLauncherTitle);
-}
-
-void OpenWebAddress()
-{
-    ShellExecuteA(nullptr, "open", kWebAddress, nullptr, nullptr, SW_SHOW);
 }
 
 void OnLauncherCommand(HWND launcher, int id)
@@ -47,7 +43,7 @@ void OnLauncherCommand(HWND launcher, int id)
         SendMessageA(launcher, WM_CLOSE, 0, 0);
         break;
     case IDC_LAUNCH_WEB:
-        OpenWebAddress();
+        OpenShellLink(kWebAddress);
         break;
     default:
         break;

@@ -2,11 +2,11 @@
 
 #include <commctrl.h>
 
-#include "controls/controls.h"
+#include "common/module.h"
+#include "controls/about_box.h"
+#include "controls/hover_buttons.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
-
-HINSTANCE gAppInstance = nullptr;
 
 void InitApplication(HINSTANCE instance)
 {
@@ -15,11 +15,6 @@ void InitApplication(HINSTANCE instance)
     RegisterButtonClasses(instance);
     RegisterBoldTextClass(instance);
     InitCommonControls();
-}
-
-void SetProgramIcon(HWND window)
-{
-    SetWindowIcons(window, IDI_PELKARON);
 }
 
 HWND CreateLauncher()

@@ -19,6 +19,4 @@ constexpr DWORD kCrcReadSize = 256 * 1024;
 extern const ToolKind kCrcKind;
 
 HWND CreateCrcWindow(HWND owner);
-INT_PTR CALLBACK CrcDlgProc(HWND crc, UINT message, WPARAM wParam, LPARAM lParam);
-void StartCrc(HWND crc);
 DWORD WINAPI CrcWorker(LPVOID crc);

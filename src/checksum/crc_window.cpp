@@ -1,6 +1,8 @@
 #include "checksum/checksum.h"
 
-#include "app/app.h"
+#include "common/module.h"
+#include "common/owner.h"
+#include "controls/window_icons.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "toolwindow/file_fields.h"
@@ -21,12 +23,20 @@ void InitCrc(HWND crc)
     DragAcceptFiles(crc, TRUE);
 }
 
+void StartCrc(HWND crc)
+{
+    StartTool(crc, kCrcKind);
+}
+
 // A drop names the file and starts at once, as Ok would.
-void TakeCrcDrop(HWND crc, HDROP drop)
+void TakeCrcDrop(HWND crc, HDROP dropped)
 {
     char name[kNameBufferSize];
-    const bool take = !IsToolBusy(crc) && QueryDroppedName(drop, 0, name);
-    DragFinish(drop);
+    bool take = false;
+    {
+        const DropOwner drop(dropped);
+        take = !IsToolBusy(crc) && QueryDroppedName(drop.get(), 0, name);
+    }
     if (take) {
         SetDlgItemTextA(crc, IDC_FILE_FIRST, name);
         StartCrc(crc);
@@ -50,30 +60,6 @@ void OnCrcCommand(HWND crc, int id)
     }
 }
 
-}  // namespace
-
-const ToolKind kCrcKind = {
-    .idleTitle = kCrcTitle,
-    .busyTitle = kCrcBusyTitle,
-    .inputs = kCrcInputs,
-    .drops = ToolDrops::Window,
-    .worker = CrcWorker,
-    .workerExitCode = 1,
-    .start = kCrcStart,
-    .failedStart = kCrcFailedStart,
-    .finish = kCrcFinish,
-};
-
-HWND CreateCrcWindow(HWND owner)
-{
-    return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_CRC), owner, CrcDlgProc, 0);
-}
-
-void StartCrc(HWND crc)
-{
-    StartTool(crc, kCrcKind);
-}
-
 INT_PTR CALLBACK CrcDlgProc(HWND crc, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
@@ -88,10 +74,32 @@ INT_PTR CALLBACK CrcDlgProc(HWND crc, UINT message, WPARAM wParam, LPARAM)
     case WM_DROPFILES:
         TakeCrcDrop(crc, reinterpret_cast<HDROP>(wParam));
         return TRUE;
+    case UM_WORKERDONE:
+        FinishTool(crc, kCrcKind);
+        return TRUE;
     case WM_CLOSE:
         CloseToolWindow(crc, SaveWindowPos, kCrcPosValue);
         return TRUE;
     default:
         return FALSE;
     }
+}
+
+}  // namespace
+
+const ToolKind kCrcKind = {
+    .idleTitle = kCrcTitle,
+    .busyTitle = kCrcBusyTitle,
+    .inputs = kCrcInputs,
+    .dropFields = {},
+    .worker = CrcWorker,
+    .workerExitCode = 1,
+    .start = kCrcStart,
+    .failedStart = kCrcFailedStart,
+    .finish = kCrcFinish,
+};
+
+HWND CreateCrcWindow(HWND owner)
+{
+    return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_CRC), owner, CrcDlgProc, 0);
 }

@@ -5,9 +5,9 @@
 
 #include "checksum/checksum.h"
 #include "checksum/crc32.h"
+#include "fileio/file_io.h"
+#include "fileio/stretches.h"
 #include "resources/resource.h"
-#include "toolwindow/file_io.h"
-#include "toolwindow/stretches.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ struct CrcJob {
 // gives fewer bytes than asked is a file cut short, not its end.
 CrcRun ChecksumStretch(CrcJob& job, int index, int64_t begin, int64_t end, uint32_t* crc)
 {
-    const FileHandle file = OpenForReading(job.name);
+    const FileOwner file = OpenForReading(job.name);
     unsigned char* buffer = job.buffers.get() + static_cast<size_t>(index) * kCrcReadSize;
     if (!file.valid() || !SeekFile(file.get(), begin)) {
         return CrcRun::Failed;
@@ -127,7 +127,7 @@ void RunCrc(HWND crc)
     {
         // Opened once to tell the file can be read at all and how large it is; each stretch
         // then opens it for itself.
-        const FileHandle file = OpenForReading(name.get());
+        const FileOwner file = OpenForReading(name.get());
         if (!file.valid()) {
             ShowError(crc, name.get(), kUnableToOpenCaption);
             return;
@@ -153,11 +153,9 @@ void RunCrc(HWND crc)
 
 }  // namespace
 
-// Nothing with a destructor may live in this frame: FinishTool ends the thread, so the run
-// and everything it owns must be over before it is called.
 DWORD WINAPI CrcWorker(LPVOID crc)
 {
     HWND window = static_cast<HWND>(crc);
     RunCrc(window);
-    FinishTool(window, kCrcKind);
+    return EndWorker(window, kCrcKind);
 }

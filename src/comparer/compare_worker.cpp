@@ -5,9 +5,9 @@
 
 #include "comparer/compare_outcome.h"
 #include "comparer/comparer.h"
+#include "fileio/file_io.h"
+#include "fileio/stretches.h"
 #include "resources/resource.h"
-#include "toolwindow/file_io.h"
-#include "toolwindow/stretches.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ BlockRead ReadBlock(HANDLE file, void* block, DWORD size, int64_t offset, int64_
 }
 
 // Opens the file named by one field; shows why it could not.
-FileHandle OpenNamedFile(HWND comparer, const NameBlock& name)
+FileOwner OpenNamedFile(HWND comparer, const NameBlock& name)
 {
-    FileHandle file = OpenForReading(name.get());
+    FileOwner file = OpenForReading(name.get());
     if (!file.valid()) {
         ShowError(comparer, name.get(), kUnableToOpenCaption);
     }
@@ -127,8 +127,8 @@ void CompareStretch(void* context, int index, int64_t begin, int64_t end)
         end = INT64_MAX;
     }
     StretchFinding& finding = job.findings[static_cast<size_t>(index)];
-    const FileHandle one = OpenForReading(job.nameOne);
-    const FileHandle two = OpenForReading(job.nameTwo);
+    const FileOwner one = OpenForReading(job.nameOne);
+    const FileOwner two = OpenForReading(job.nameTwo);
     if (!one.valid() || !two.valid() || !SeekFile(one.get(), begin) || !SeekFile(two.get(), begin)) {
         // Read as the table sees it: a failed read at the stretch's start.
         finding = {false, true, {CompareOutcome::ReadError, 0}, begin};
@@ -191,11 +191,11 @@ void RunCompare(HWND comparer)
     {
         // Opened here to tell that both can be read and how long they are; every stretch
         // then opens both for itself.
-        const FileHandle one = OpenNamedFile(comparer, nameOne);
+        const FileOwner one = OpenNamedFile(comparer, nameOne);
         if (!one.valid()) {
             return;
         }
-        const FileHandle two = OpenNamedFile(comparer, nameTwo);
+        const FileOwner two = OpenNamedFile(comparer, nameTwo);
         if (!two.valid()) {
             return;
         }
@@ -209,11 +209,9 @@ void RunCompare(HWND comparer)
 
 }  // namespace
 
-// Nothing with a destructor may live in this frame: FinishTool ends the thread, so the run
-// and everything it owns must be over before it is called.
 DWORD WINAPI CompareWorker(LPVOID comparer)
 {
     HWND window = static_cast<HWND>(comparer);
     RunCompare(window);
-    FinishTool(window, kComparerKind);
+    return EndWorker(window, kComparerKind);
 }

@@ -24,6 +24,4 @@ constexpr DWORD kCompareBlockSize = 512 * 1024;
 extern const ToolKind kComparerKind;
 
 HWND CreateComparerWindow(HWND owner);
-INT_PTR CALLBACK ComparerDlgProc(HWND comparer, UINT message, WPARAM wParam, LPARAM lParam);
-void StartCompare(HWND comparer);
 DWORD WINAPI CompareWorker(LPVOID comparer);

@@ -1,12 +1,16 @@
 #include "comparer/comparer.h"
 
-#include "app/app.h"
+#include "common/module.h"
+#include "common/owner.h"
+#include "controls/window_icons.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "toolwindow/file_fields.h"
 
 namespace {
 
+// Each field takes a file dropped on it; a drop elsewhere fills both.
+constexpr int kComparerDropFields[] = {IDC_FILE_FIRST, IDC_FILE_SECOND};
 constexpr ToolStep kComparerStart[] = {StepDropsOff, StepBusyTitle, StepDisableInputs};
 constexpr ToolStep kComparerFailedStart[] = {StepEnableInputs, StepLowResourceBox, StepIdleTitle,
                                              StepBusyFlagOff, StepDropsOn};
@@ -19,20 +23,25 @@ void InitComparer(HWND comparer)
     SetProgramIcon(comparer);
     InstallFileNameEditProc(comparer, IDC_FILE_FIRST);
     InstallFileNameEditProc(comparer, IDC_FILE_SECOND);
-    AcceptComparerDrops(comparer, TRUE);
+    AcceptDrops(comparer, kComparerDropFields, TRUE);
 }
 
 // A drop outside the fields: the first name into field one, the second into field two.
-void TakeComparerDrop(HWND comparer, HDROP drop)
+void TakeComparerDrop(HWND comparer, HDROP dropped)
 {
-    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    const DropOwner drop(dropped);
+    const UINT count = DragQueryFileA(drop.get(), 0xFFFFFFFF, nullptr, 0);
     for (UINT k = 0; k < count && k < 2; ++k) {
         char name[kNameBufferSize];
-        if (QueryDroppedName(drop, k, name)) {
+        if (QueryDroppedName(drop.get(), k, name)) {
             SetDlgItemTextA(comparer, IDC_FILE_FIRST + static_cast<int>(k), name);
         }
     }
-    DragFinish(drop);
+}
+
+void StartCompare(HWND comparer)
+{
+    StartTool(comparer, kComparerKind);
 }
 
 void OnComparerCommand(HWND comparer, int id)
@@ -54,30 +63,6 @@ void OnComparerCommand(HWND comparer, int id)
     }
 }
 
-}  // namespace
-
-const ToolKind kComparerKind = {
-    .idleTitle = kComparerTitle,
-    .busyTitle = kComparerBusyTitle,
-    .inputs = kFileInputs,
-    .drops = ToolDrops::FieldsAndWindow,
-    .worker = CompareWorker,
-    .workerExitCode = 1,
-    .start = kComparerStart,
-    .failedStart = kComparerFailedStart,
-    .finish = kComparerFinish,
-};
-
-HWND CreateComparerWindow(HWND owner)
-{
-    return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_COMPARER), owner, ComparerDlgProc, 0);
-}
-
-void StartCompare(HWND comparer)
-{
-    StartTool(comparer, kComparerKind);
-}
-
 INT_PTR CALLBACK ComparerDlgProc(HWND comparer, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
@@ -92,10 +77,32 @@ INT_PTR CALLBACK ComparerDlgProc(HWND comparer, UINT message, WPARAM wParam, LPA
     case WM_DROPFILES:
         TakeComparerDrop(comparer, reinterpret_cast<HDROP>(wParam));
         return TRUE;
+    case UM_WORKERDONE:
+        FinishTool(comparer, kComparerKind);
+        return TRUE;
     case WM_CLOSE:
         CloseToolWindow(comparer, SaveWindowPos, kComparerPosValue);
         return TRUE;
     default:
         return FALSE;
     }
+}
+
+}  // namespace
+
+const ToolKind kComparerKind = {
+    .idleTitle = kComparerTitle,
+    .busyTitle = kComparerBusyTitle,
+    .inputs = kFileInputs,
+    .dropFields = kComparerDropFields,
+    .worker = CompareWorker,
+    .workerExitCode = 1,
+    .start = kComparerStart,
+    .failedStart = kComparerFailedStart,
+    .finish = kComparerFinish,
+};
+
+HWND CreateComparerWindow(HWND owner)
+{
+    return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_COMPARER), owner, ComparerDlgProc, 0);
 }

@@ -1,13 +1,12 @@
-#include <windows.h>
+#include "controls/about_box.h"
 
-#include <shellapi.h>
-
-#include "app/app.h"
-#include "controls/controls.h"
+#include "common/module.h"
+#include "common/owner.h"
+#include "controls/dpi.h"
+#include "controls/hover_buttons.h"
+#include "controls/links.h"
+#include "controls/window_icons.h"
 #include "resources/resource.h"
-
-const char kWebAddress[] = PELKARON_WEB_ADDRESS;
-const char kMailLink[] = PELKARON_MAIL_LINK;
 
 namespace {
 
@@ -18,16 +17,18 @@ const char* gAboutThirdLine = "";
 void PaintCaption(HWND control)
 {
     PAINTSTRUCT paint;
-    HDC dc = BeginPaint(control, &paint);
-    if (!dc) {
+    HDC dc = nullptr;
+    const PaintingOwner painting = BeginPainting(control, &paint, &dc);
+    if (!painting) {
         return;
     }
     const int saved = SaveDC(dc);
-    HFONT font = nullptr;
+    // Released after RestoreDC has put the device context's own font back.
+    FontOwner font;
     LOGFONTA logFont;
     if (MakeCaptionFont(dc, WindowDpi(control), &logFont)) {
-        font = CreateFontIndirectA(&logFont);
-        SelectObject(dc, font);
+        font.reset(CreateFontIndirectA(&logFont));
+        SelectObject(dc, font.get());
         RECT rect;
         GetClientRect(control, &rect);
         SetBkMode(dc, TRANSPARENT);
@@ -35,10 +36,6 @@ void PaintCaption(HWND control)
                   DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     }
     RestoreDC(dc, saved);
-    if (font) {
-        DeleteObject(font);
-    }
-    EndPaint(control, &paint);
 }
 
 // The template's icon control shows the icon at the system's size; it gets the image of the
@@ -53,16 +50,63 @@ HICON ShowAboutIcon(HWND about)
         SendDlgItemMessageA(about, kAboutIconId, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0));
 }
 
-void DestroyIconHandle(HICON icon)
+// The icon for the box's new resolution; the one it showed before was one of ours.
+void RefitAboutIcon(HWND about)
 {
-    if (icon) {
-        DestroyIcon(icon);
-    }
+    const IconOwner replaced(ShowAboutIcon(about));
 }
 
-void OpenShellLink(const char* link)
+void DestroyAboutIcon(HWND about)
 {
-    ShellExecuteA(nullptr, "open", link, nullptr, nullptr, SW_SHOW);
+    const IconOwner shown(
+        reinterpret_cast<HICON>(SendDlgItemMessageA(about, kAboutIconId, STM_GETICON, 0, 0)));
+}
+
+// The height of the caption font's character cell on the control; 0 when it cannot be told.
+int CaptionCellHeight(HWND caption)
+{
+    const WindowDcOwner dc = TakeWindowDc(caption);
+    LOGFONTA logFont;
+    if (!dc || !MakeCaptionFont(dc.get().dc, WindowDpi(caption), &logFont)) {
+        return 0;
+    }
+    const FontOwner font(CreateFontIndirectA(&logFont));
+    HGDIOBJ previous = SelectObject(dc.get().dc, font.get());
+    TEXTMETRICA metrics;
+    const int height = GetTextMetricsA(dc.get().dc, &metrics) ? metrics.tmHeight : 0;
+    SelectObject(dc.get().dc, previous);
+    return height;
+}
+
+void FitCaptionHeight(HWND caption)
+{
+    const int cellHeight = CaptionCellHeight(caption);
+    RECT rect;
+    GetWindowRect(caption, &rect);
+    MapWindowPoints(nullptr, GetParent(caption), reinterpret_cast<POINT*>(&rect), 2);
+    const int height = rect.bottom - rect.top;
+    if (cellHeight <= height) {
+        return;
+    }
+    // The captions' lines then overlap; they draw without erasing, so neither hides the other.
+    SetWindowPos(caption, nullptr, rect.left, rect.top - (cellHeight - height) / 2, rect.right - rect.left,
+                 cellHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK BoldTextProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+    case kDpiChangedAfterParentMessage:
+        FitCaptionHeight(control);
+        break;
+    case WM_PAINT:
+        PaintCaption(control);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(control, message, wParam, lParam);
 }
 
 void OnAboutCommand(HWND about, int id)
@@ -80,6 +124,35 @@ void OnAboutCommand(HWND about, int id)
     default:
         // Esc arrives here as IDCANCEL and leaves the box open.
         break;
+    }
+}
+
+INT_PTR CALLBACK AboutDlgProc(HWND about, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        SetDlgItemTextA(about, IDC_ABOUT_WEB, kWebAddress);
+        SetDlgItemTextA(about, IDC_ABOUT_MAIL, kMailLink);
+        // The template's own icon is the system's shared one, not to be destroyed.
+        ShowAboutIcon(about);
+        return TRUE;
+    case kDpiChangedMessage:
+        RefitAboutIcon(about);
+        // The dialog manager scales the box and its controls.
+        return FALSE;
+    case WM_DESTROY:
+        DestroyAboutIcon(about);
+        return FALSE;
+    case WM_DRAWITEM:
+        return ForwardDrawItem(wParam, lParam);
+    case WM_COMMAND:
+        OnAboutCommand(about, LOWORD(wParam));
+        return TRUE;
+    case WM_CLOSE:
+        EndDialog(about, 0);
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 
@@ -120,87 +193,9 @@ bool MakeCaptionFont(HDC dc, int dpi, LOGFONTA* font)
     return true;
 }
 
-void FitCaptionHeight(HWND caption)
-{
-    HDC dc = GetDC(caption);
-    if (!dc) {
-        return;
-    }
-    int cellHeight = 0;
-    LOGFONTA logFont;
-    if (MakeCaptionFont(dc, WindowDpi(caption), &logFont)) {
-        HFONT font = CreateFontIndirectA(&logFont);
-        HGDIOBJ previous = SelectObject(dc, font);
-        TEXTMETRICA metrics;
-        if (GetTextMetricsA(dc, &metrics)) {
-            cellHeight = metrics.tmHeight;
-        }
-        SelectObject(dc, previous);
-        DeleteObject(font);
-    }
-    ReleaseDC(caption, dc);
-
-    RECT rect;
-    GetWindowRect(caption, &rect);
-    MapWindowPoints(nullptr, GetParent(caption), reinterpret_cast<POINT*>(&rect), 2);
-    const int height = rect.bottom - rect.top;
-    if (cellHeight <= height) {
-        return;
-    }
-    // The captions' lines then overlap; they draw without erasing, so neither hides the other.
-    SetWindowPos(caption, nullptr, rect.left, rect.top - (cellHeight - height) / 2, rect.right - rect.left,
-                 cellHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-LRESULT CALLBACK BoldTextProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_CREATE:
-    case kDpiChangedAfterParentMessage:
-        FitCaptionHeight(control);
-        break;
-    case WM_PAINT:
-        PaintCaption(control);
-        break;
-    default:
-        break;
-    }
-    return DefWindowProcA(control, message, wParam, lParam);
-}
-
 INT_PTR ShowAboutBox(HWND owner, const char* secondLine, const char* thirdLine)
 {
     gAboutSecondLine = secondLine;
     gAboutThirdLine = thirdLine;
     return DialogBoxParamA(gAppInstance, MAKEINTRESOURCEA(IDD_ABOUT), owner, AboutDlgProc, 0);
-}
-
-INT_PTR CALLBACK AboutDlgProc(HWND about, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_INITDIALOG:
-        SetDlgItemTextA(about, IDC_ABOUT_WEB, kWebAddress);
-        SetDlgItemTextA(about, IDC_ABOUT_MAIL, kMailLink);
-        // The template's own icon is the system's shared one, not to be destroyed.
-        ShowAboutIcon(about);
-        return TRUE;
-    case kDpiChangedMessage:
-        DestroyIconHandle(ShowAboutIcon(about));
-        // The dialog manager scales the box and its controls.
-        return FALSE;
-    case WM_DESTROY:
-        DestroyIconHandle(
-            reinterpret_cast<HICON>(SendDlgItemMessageA(about, kAboutIconId, STM_GETICON, 0, 0)));
-        return FALSE;
-    case WM_DRAWITEM:
-        return ForwardDrawItem(wParam, lParam);
-    case WM_COMMAND:
-        OnAboutCommand(about, LOWORD(wParam));
-        return TRUE;
-    case WM_CLOSE:
-        EndDialog(about, 0);
-        return TRUE;
-    default:
-        return FALSE;
-    }
 }

@@ -1,8 +1,6 @@
-#include <windows.h>
+#include "controls/dpi.h"
 
-#include <commctrl.h>
-
-#include "controls/controls.h"
+#include "common/owner.h"
 
 namespace {
 
@@ -33,56 +31,9 @@ GetSystemMetricsForDpiEntry MetricsForDpiEntry()
 
 int SystemDpi()
 {
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : kBaseDpi;
-    if (screen) {
-        ReleaseDC(nullptr, screen);
-    }
+    const WindowDcOwner screen = TakeWindowDc(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen.get().dc, LOGPIXELSY) : kBaseDpi;
     return dpi > 0 ? dpi : kBaseDpi;
-}
-
-constexpr UINT_PTR kIconSubclassId = 1;
-
-void DestroyIconHandle(LRESULT icon)
-{
-    if (icon) {
-        DestroyIcon(reinterpret_cast<HICON>(icon));
-    }
-}
-
-// Sets both icons for the window's resolution; gives back the ones it replaced.
-void ApplyWindowIcons(HWND window, int iconId, LRESULT* oldBig, LRESULT* oldSmall)
-{
-    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
-    const int dpi = WindowDpi(window);
-    HICON big = LoadIconOfSize(instance, iconId, IconSizeForDpi(SM_CXICON, dpi));
-    HICON small = LoadIconOfSize(instance, iconId, IconSizeForDpi(SM_CXSMICON, dpi));
-    *oldBig = SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    *oldSmall = SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-}
-
-// Follows the window's resolution, and destroys the icons it loaded with the window.
-LRESULT CALLBACK WindowIconsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                 DWORD_PTR iconId)
-{
-    switch (message) {
-    case kDpiChangedMessage: {
-        LRESULT oldBig = 0;
-        LRESULT oldSmall = 0;
-        ApplyWindowIcons(window, static_cast<int>(iconId), &oldBig, &oldSmall);
-        DestroyIconHandle(oldBig);
-        DestroyIconHandle(oldSmall);
-        break;
-    }
-    case WM_NCDESTROY:
-        DestroyIconHandle(SendMessageA(window, WM_GETICON, ICON_BIG, 0));
-        DestroyIconHandle(SendMessageA(window, WM_GETICON, ICON_SMALL, 0));
-        RemoveWindowSubclass(window, WindowIconsProc, kIconSubclassId);
-        break;
-    default:
-        break;
-    }
-    return DefSubclassProc(window, message, wParam, lParam);
 }
 
 }  // namespace
@@ -106,18 +57,4 @@ int IconSizeForDpi(int metric, int dpi)
         return entry(metric, static_cast<UINT>(dpi));
     }
     return MulDiv(GetSystemMetrics(metric), dpi, SystemDpi());
-}
-
-HICON LoadIconOfSize(HINSTANCE instance, int iconId, int size)
-{
-    return static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(iconId), IMAGE_ICON, size, size, 0));
-}
-
-void SetWindowIcons(HWND window, int iconId)
-{
-    // What the window had before is not ours to destroy.
-    LRESULT oldBig = 0;
-    LRESULT oldSmall = 0;
-    ApplyWindowIcons(window, iconId, &oldBig, &oldSmall);
-    SetWindowSubclass(window, WindowIconsProc, kIconSubclassId, static_cast<DWORD_PTR>(iconId));
 }

@@ -1,4 +1,7 @@
-#include "controls/controls.h"
+#include "controls/hover_buttons.h"
+
+#include "common/owner.h"
+#include "controls/dpi.h"
 
 TrackMouseEventEntry gTrackMouseEvent = nullptr;
 WNDPROC gButtonBaseProc = nullptr;
@@ -27,9 +30,8 @@ HFONT CreateBoldFont(HDC dc)
 
 void FillWith(HDC dc, const RECT& rect, COLORREF colour)
 {
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
+    const BrushOwner brush(CreateSolidBrush(colour));
+    FillRect(dc, &rect, brush.get());
 }
 
 // A frame of lines as thick as the resolution asks: one pixel at 96 dpi, two at 144 and 192.
@@ -79,6 +81,38 @@ void DrawCaption(HDC dc, const DRAWITEMSTRUCT& item, int bufferSize, HFONT bold)
     DrawTextA(dc, text, -1, &rect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
 
+VOID CALLBACK LeaveTimerProc(HWND control, UINT, UINT_PTR, DWORD)
+{
+    RECT rect;
+    GetClientRect(control, &rect);
+    MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    POINT cursor;
+    GetCursorPos(&cursor);
+
+    HWND capture = GetCapture();
+    if (capture == control) {
+        return;
+    }
+    if (!capture && PtInRect(&rect, cursor) && WindowFromPoint(cursor) == control) {
+        return;
+    }
+    KillTimer(control, kLeaveTimerId);
+    SendMessageA(control, WM_MOUSELEAVE, 0, 0);
+}
+
+BOOL TrackLeave(TRACKMOUSEEVENT* request)
+{
+    if (gTrackMouseEvent) {
+        return gTrackMouseEvent(request);
+    }
+    if (request->dwFlags == kCancelOnly) {
+        KillTimer(request->hwndTrack, kLeaveTimerId);
+    } else {
+        SetTimer(request->hwndTrack, kLeaveTimerId, kLeaveTimerPeriod, LeaveTimerProc);
+    }
+    return TRUE;
+}
+
 void RequestLeave(HWND control, DWORD flags)
 {
     TRACKMOUSEEVENT request = {};
@@ -108,105 +142,6 @@ LRESULT OnHotMouseMove(HWND control, WPARAM wParam, LPARAM lParam)
         Repaint(control, TRUE);
     }
     return CallWindowProcA(gButtonBaseProc, control, WM_MOUSEMOVE, wParam, lParam);
-}
-
-}  // namespace
-
-void PaintHoverButton(const DRAWITEMSTRUCT& item, int dpi)
-{
-    HDC dc = item.hDC;
-    const int saved = SaveDC(dc);
-    const bool hot = item.hwndItem == gHotControl;
-    const bool pressed = IsPressed(item);
-    HFONT bold = hot ? CreateBoldFont(dc) : nullptr;
-    COLORREF fill = pressed ? kPressedFill : (hot ? kHotFill : GetSysColor(COLOR_BTNFACE));
-    FillWith(dc, item.rcItem, fill);
-    HBRUSH frame = CreateSolidBrush(hot ? kHotFrame : GetSysColor(COLOR_BTNHIGHLIGHT));
-    DrawFrame(dc, item.rcItem, frame, dpi);
-    DrawFocusInset(dc, item, dpi);
-    DrawCaption(dc, item, kHoverTextBuffer, bold);
-    RestoreDC(dc, saved);
-    if (bold) {
-        DeleteObject(bold);
-    }
-    DeleteObject(frame);
-}
-
-void PaintLinkButton(const DRAWITEMSTRUCT& item, int dpi)
-{
-    HDC dc = item.hDC;
-    const int saved = SaveDC(dc);
-    HFONT bold = item.hwndItem == gHotControl ? CreateBoldFont(dc) : nullptr;
-    FillWith(dc, item.rcItem, GetSysColor(COLOR_BTNFACE));
-    SetBkMode(dc, TRANSPARENT);
-    if (bold) {
-        SelectObject(dc, bold);
-    }
-    DrawFocusInset(dc, item, dpi);
-    SetTextColor(dc, kLinkTextColour);
-    DrawCaption(dc, item, kLinkTextBuffer, nullptr);
-    RestoreDC(dc, saved);
-    if (bold) {
-        DeleteObject(bold);
-    }
-}
-
-void InitHoverTracking()
-{
-    gTrackMouseEvent = nullptr;
-    HMODULE user32 = LoadLibraryA("user32.dll");
-    if (user32) {
-        gTrackMouseEvent = reinterpret_cast<TrackMouseEventEntry>(
-            reinterpret_cast<void*>(GetProcAddress(user32, "TrackMouseEvent")));
-    }
-}
-
-void RegisterButtonClasses(HINSTANCE instance)
-{
-    WNDCLASSA cls = {};
-    GetClassInfoA(instance, "BUTTON", &cls);
-    gButtonBaseProc = cls.lpfnWndProc;
-
-    // Everything else stays BUTTON's: its procedure keeps its state in the window bytes.
-    cls.hInstance = instance;
-    cls.lpszClassName = kLinkButtonClass;
-    cls.lpfnWndProc = LinkButtonProc;
-    RegisterClassA(&cls);
-    cls.lpszClassName = kHoverButtonClass;
-    cls.lpfnWndProc = HoverButtonProc;
-    RegisterClassA(&cls);
-}
-
-BOOL TrackLeave(TRACKMOUSEEVENT* request)
-{
-    if (gTrackMouseEvent) {
-        return gTrackMouseEvent(request);
-    }
-    if (request->dwFlags == kCancelOnly) {
-        KillTimer(request->hwndTrack, kLeaveTimerId);
-    } else {
-        SetTimer(request->hwndTrack, kLeaveTimerId, kLeaveTimerPeriod, LeaveTimerProc);
-    }
-    return TRUE;
-}
-
-VOID CALLBACK LeaveTimerProc(HWND control, UINT, UINT_PTR, DWORD)
-{
-    RECT rect;
-    GetClientRect(control, &rect);
-    MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&rect), 2);
-    POINT cursor;
-    GetCursorPos(&cursor);
-
-    HWND capture = GetCapture();
-    if (capture == control) {
-        return;
-    }
-    if (!capture && PtInRect(&rect, cursor) && WindowFromPoint(cursor) == control) {
-        return;
-    }
-    KillTimer(control, kLeaveTimerId);
-    SendMessageA(control, WM_MOUSELEAVE, 0, 0);
 }
 
 LRESULT CALLBACK HotTrackProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
@@ -251,6 +186,68 @@ LRESULT CALLBACK LinkButtonProc(HWND control, UINT message, WPARAM wParam, LPARA
         break;
     }
     return HotTrackProc(control, message, wParam, lParam);
+}
+
+}  // namespace
+
+void PaintHoverButton(const DRAWITEMSTRUCT& item, int dpi)
+{
+    HDC dc = item.hDC;
+    const int saved = SaveDC(dc);
+    const bool hot = item.hwndItem == gHotControl;
+    const bool pressed = IsPressed(item);
+    // Released after RestoreDC has put the device context's own objects back.
+    const FontOwner bold(hot ? CreateBoldFont(dc) : nullptr);
+    COLORREF fill = pressed ? kPressedFill : (hot ? kHotFill : GetSysColor(COLOR_BTNFACE));
+    FillWith(dc, item.rcItem, fill);
+    const BrushOwner frame(CreateSolidBrush(hot ? kHotFrame : GetSysColor(COLOR_BTNHIGHLIGHT)));
+    DrawFrame(dc, item.rcItem, frame.get(), dpi);
+    DrawFocusInset(dc, item, dpi);
+    DrawCaption(dc, item, kHoverTextBuffer, bold.get());
+    RestoreDC(dc, saved);
+}
+
+void PaintLinkButton(const DRAWITEMSTRUCT& item, int dpi)
+{
+    HDC dc = item.hDC;
+    const int saved = SaveDC(dc);
+    // Released after RestoreDC has put the device context's own objects back.
+    const FontOwner bold(item.hwndItem == gHotControl ? CreateBoldFont(dc) : nullptr);
+    FillWith(dc, item.rcItem, GetSysColor(COLOR_BTNFACE));
+    SetBkMode(dc, TRANSPARENT);
+    if (bold) {
+        SelectObject(dc, bold.get());
+    }
+    DrawFocusInset(dc, item, dpi);
+    SetTextColor(dc, kLinkTextColour);
+    DrawCaption(dc, item, kLinkTextBuffer, nullptr);
+    RestoreDC(dc, saved);
+}
+
+void InitHoverTracking()
+{
+    gTrackMouseEvent = nullptr;
+    HMODULE user32 = LoadLibraryA("user32.dll");
+    if (user32) {
+        gTrackMouseEvent = reinterpret_cast<TrackMouseEventEntry>(
+            reinterpret_cast<void*>(GetProcAddress(user32, "TrackMouseEvent")));
+    }
+}
+
+void RegisterButtonClasses(HINSTANCE instance)
+{
+    WNDCLASSA cls = {};
+    GetClassInfoA(instance, "BUTTON", &cls);
+    gButtonBaseProc = cls.lpfnWndProc;
+
+    // Everything else stays BUTTON's: its procedure keeps its state in the window bytes.
+    cls.hInstance = instance;
+    cls.lpszClassName = kLinkButtonClass;
+    cls.lpfnWndProc = LinkButtonProc;
+    RegisterClassA(&cls);
+    cls.lpszClassName = kHoverButtonClass;
+    cls.lpfnWndProc = HoverButtonProc;
+    RegisterClassA(&cls);
 }
 
 INT_PTR ForwardDrawItem(WPARAM wParam, LPARAM lParam)

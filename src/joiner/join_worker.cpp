@@ -1,13 +1,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <utility>
 
+#include "common/int64_text.h"
+#include "fileio/file_io.h"
+#include "fileio/write_behind.h"
 #include "joiner/joiner.h"
 #include "resources/resource.h"
-#include "splitter/size_text.h"
-#include "toolwindow/file_io.h"
 #include "toolwindow/part_names.h"
-#include "toolwindow/write_behind.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ struct JoinJob {
     PartStyle style;
     int64_t highestPart;
     NameBlock outputName;
-    FileHandle output;
+    FileOwner output;
     WriteBehind* behind;     // writes the output while the next chunk is read
     PageBuffer checkBuffer;  // parts and output read back before the parts may go
 };
@@ -56,8 +58,8 @@ bool LaterPartExists(const JoinJob& job, int64_t number)
     lstrcpynA(pattern.get(), base, static_cast<int>(job.baseLength) + 1);
     lstrcatA(pattern.get(), ".*");
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern.get(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
+    const FindOwner search(FindFirstFileA(pattern.get(), &found));
+    if (!search) {
         // Only a search that found no name at all says so; the folder gone or not listed
         // says nothing about the parts in it.
         return GetLastError() != ERROR_FILE_NOT_FOUND;
@@ -69,8 +71,7 @@ bool LaterPartExists(const JoinJob& job, int64_t number)
         later = length > baseFileLength + 1 && found.cFileName[baseFileLength] == '.' &&
                 ParsePartSuffix(found.cFileName + baseFileLength + 1, job.style, &foundNumber) &&
                 foundNumber >= number && foundNumber <= job.highestPart;
-    } while (!later && FindNextFileA(search, &found));
-    FindClose(search);
+    } while (!later && FindNextFileA(search.get(), &found));
     return later;
 }
 
@@ -113,11 +114,11 @@ bool ReadJoinInputs(HWND joiner, JoinJob* job)
     return true;
 }
 
-FileHandle CreateOutput(const JoinJob& job)
+FileOwner CreateOutput(const JoinJob& job)
 {
     for (;;) {
         // Read back as well, so that the parts can be checked against it before they go.
-        FileHandle output = CreateNewFile(job.outputName.get(), ReadBack::Yes);
+        FileOwner output = CreateNewFile(job.outputName.get(), ReadBack::Yes);
         if (output.valid() || !AskRetryCreate(job.window, job.outputName.get())) {
             return output;
         }
@@ -173,23 +174,50 @@ enum class PartsCheck { Held, Differ, NoMemory, Cancelled };
 
 // The joined parts, each held open alone from its check until it is deleted: a part nobody
 // else can open cannot change between the check that found its bytes in the output and its
-// deletion, however long the check of the parts after it takes.
-struct HeldParts {
-    PageBuffer room;
-    int64_t count = 0;
-
-    HANDLE* handles() const { return reinterpret_cast<HANDLE*>(room.get()); }
+// deletion, however long the check of the parts after it takes. The owners lie in memory had
+// for them when the check starts, so running out of it is "Low Resource", nothing deleted.
+class HeldParts {
+public:
+    HeldParts() = default;
+    HeldParts(const HeldParts&) = delete;
+    HeldParts& operator=(const HeldParts&) = delete;
     ~HeldParts()
     {
-        while (count > 0) {
-            CloseHandle(handles()[--count]);
+        while (count_ > 0) {
+            parts()[--count_].~FileOwner();
         }
     }
+
+    // Room for `count` parts; false when it cannot be had.
+    bool Reserve(int64_t count)
+    {
+        if (count < 0 || static_cast<uint64_t>(count) > SIZE_MAX / sizeof(FileOwner)) {
+            return false;
+        }
+        room_ = AllocateHandleList(static_cast<size_t>(count) * sizeof(FileOwner));
+        return static_cast<bool>(room_);
+    }
+    void Hold(FileOwner part) { new (&parts()[count_++]) FileOwner(std::move(part)); }
+    // Deletes the held parts, the highest first, each through the handle that kept it as it
+    // was checked; a part that cannot be deleted is passed over.
+    void DeleteAll()
+    {
+        while (count_ > 0) {
+            const FileOwner part = std::move(parts()[--count_]);
+            parts()[count_].~FileOwner();
+            DeleteWhenClosed(part.get());
+        }
+    }
+
+private:
+    FileOwner* parts() const { return reinterpret_cast<FileOwner*>(room_.get()); }
+    PageBuffer room_;
+    int64_t count_ = 0;
 };
 
 // Whether the part, as it is on disk now, is byte for byte the output's bytes from `offset`
 // on; moves `offset` past it and leaves the part open in `part`.
-PartsCheck CheckPart(JoinJob& job, int64_t number, int64_t outputSize, int64_t* offset, FileHandle* part)
+PartsCheck CheckPart(JoinJob& job, int64_t number, int64_t outputSize, int64_t* offset, FileOwner* part)
 {
     *part = OpenAlone(NamePart(job, number), Deletable::Yes);
     if (!part->valid() && (GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_WRITE_PROTECT)) {
@@ -229,34 +257,19 @@ PartsCheck CheckOutputHoldsParts(JoinJob& job, int64_t lastJoined, HeldParts* he
     if (!FlushFile(job.output.get()) || !FileSizeOf(job.output.get(), &outputSize)) {
         return PartsCheck::Differ;
     }
-    if (static_cast<uint64_t>(lastJoined) > SIZE_MAX / sizeof(HANDLE)) {
-        return PartsCheck::NoMemory;
-    }
-    held->room = AllocatePageBuffer(static_cast<size_t>(lastJoined) * sizeof(HANDLE));
-    if (!held->room) {
+    if (!held->Reserve(lastJoined)) {
         return PartsCheck::NoMemory;
     }
     int64_t offset = 0;
     for (int64_t number = 1; number <= lastJoined; ++number) {
-        FileHandle part;
+        FileOwner part;
         const PartsCheck check = CheckPart(job, number, outputSize, &offset, &part);
         if (check != PartsCheck::Held) {
             return check;
         }
-        held->handles()[held->count++] = part.release();
+        held->Hold(std::move(part));
     }
     return offset == outputSize ? PartsCheck::Held : PartsCheck::Differ;
-}
-
-// Deletes the held parts, the highest first, each through the handle that kept it as it was
-// checked; a part that cannot be deleted is passed over.
-void DeleteHeldParts(HeldParts& held)
-{
-    while (held.count > 0) {
-        HANDLE part = held.handles()[--held.count];
-        DeleteWhenClosed(part);
-        CloseHandle(part);
-    }
 }
 
 bool DeletePartsChecked(HWND joiner)
@@ -266,9 +279,9 @@ bool DeletePartsChecked(HWND joiner)
 
 // Joins parts 1, 2, ... with the first already open. Gives the last part joined, or 0 when
 // the join did not complete.
-int64_t JoinParts(JoinJob& job, FileHandle firstPart)
+int64_t JoinParts(JoinJob& job, FileOwner firstPart)
 {
-    FileHandle part = std::move(firstPart);
+    FileOwner part = std::move(firstPart);
     for (int64_t number = 1;; ++number) {
         // Tested before every part, so a stop never leaves a part half copied.
         if (CancelRequested(job.window)) {
@@ -290,7 +303,7 @@ int64_t JoinParts(JoinJob& job, FileHandle firstPart)
         if (!CopyPart(job, part.get())) {
             return 0;
         }
-        part.Close();
+        part.reset();
         if (number == job.highestPart) {
             return number;
         }
@@ -313,7 +326,7 @@ void RunJoin(HWND joiner)
         ShowError(joiner, kLowResourceText);
         return;
     }
-    FileHandle firstPart = OpenAlone(NamePart(job, 1));
+    FileOwner firstPart = OpenAlone(NamePart(job, 1));
     if (!firstPart.valid()) {
         ShowError(joiner, job.partName.get(), kUnableToOpenCaption);
         return;
@@ -352,17 +365,15 @@ void RunJoin(HWND joiner)
     if (CancelRequested(joiner) || !DeletePartsChecked(joiner)) {
         return;
     }
-    job.output.Close();
-    DeleteHeldParts(held);
+    job.output.reset();
+    held.DeleteAll();
 }
 
 }  // namespace
 
-// Nothing with a destructor may live in this frame: FinishTool ends the thread, so the run
-// and everything it owns must be over before it is called.
 DWORD WINAPI JoinWorker(LPVOID joiner)
 {
     HWND window = static_cast<HWND>(joiner);
     RunJoin(window);
-    FinishTool(window, kJoinerKind);
+    return EndWorker(window, kJoinerKind);
 }

@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include "toolwindow/file_io.h"
 #include "toolwindow/tool_window.h"
 
 constexpr char kJoinerTitle[] = "File Joiner";
@@ -20,6 +19,4 @@ constexpr DWORD kJoinCheckSize = 256 * 1024;
 extern const ToolKind kJoinerKind;
 
 HWND CreateJoinerWindow(HWND owner);
-INT_PTR CALLBACK JoinerDlgProc(HWND joiner, UINT message, WPARAM wParam, LPARAM lParam);
-void StartJoin(HWND joiner);
 DWORD WINAPI JoinWorker(LPVOID joiner);

@@ -1,6 +1,8 @@
 #include "joiner/joiner.h"
 
-#include "app/app.h"
+#include "common/module.h"
+#include "common/owner.h"
+#include "controls/window_icons.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "toolwindow/file_fields.h"
@@ -40,14 +42,19 @@ void ChooseJoinInput(HWND joiner)
     }
 }
 
-void TakeJoinerDrop(HWND joiner, HDROP drop)
+void TakeJoinerDrop(HWND joiner, HDROP dropped)
 {
+    const DropOwner drop(dropped);
     char name[kNameBufferSize];
-    if (!IsToolBusy(joiner) && QueryDroppedName(drop, 0, name)) {
+    if (!IsToolBusy(joiner) && QueryDroppedName(drop.get(), 0, name)) {
         RewriteDroppedPartName(name);
         SetDlgItemTextA(joiner, IDC_FILE_FIRST, name);
     }
-    DragFinish(drop);
+}
+
+void StartJoin(HWND joiner)
+{
+    StartTool(joiner, kJoinerKind);
 }
 
 void OnJoinerCommand(HWND joiner, int id)
@@ -70,30 +77,6 @@ void OnJoinerCommand(HWND joiner, int id)
     }
 }
 
-}  // namespace
-
-const ToolKind kJoinerKind = {
-    .idleTitle = kJoinerTitle,
-    .busyTitle = kJoinerBusyTitle,
-    .inputs = kFileInputs,
-    .drops = ToolDrops::Window,
-    .worker = JoinWorker,
-    .workerExitCode = 0,
-    .start = kJoinerStart,
-    .failedStart = kJoinerFailedStart,
-    .finish = kJoinerFinish,
-};
-
-HWND CreateJoinerWindow(HWND owner)
-{
-    return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_JOINER), owner, JoinerDlgProc, 0);
-}
-
-void StartJoin(HWND joiner)
-{
-    StartTool(joiner, kJoinerKind);
-}
-
 INT_PTR CALLBACK JoinerDlgProc(HWND joiner, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
@@ -106,10 +89,32 @@ INT_PTR CALLBACK JoinerDlgProc(HWND joiner, UINT message, WPARAM wParam, LPARAM)
     case WM_DROPFILES:
         TakeJoinerDrop(joiner, reinterpret_cast<HDROP>(wParam));
         return TRUE;
+    case UM_WORKERDONE:
+        FinishTool(joiner, kJoinerKind);
+        return TRUE;
     case WM_CLOSE:
         CloseToolWindow(joiner, SaveWindowPos, kJoinerPosValue);
         return TRUE;
     default:
         return FALSE;
     }
+}
+
+}  // namespace
+
+const ToolKind kJoinerKind = {
+    .idleTitle = kJoinerTitle,
+    .busyTitle = kJoinerBusyTitle,
+    .inputs = kFileInputs,
+    .dropFields = {},
+    .worker = JoinWorker,
+    .workerExitCode = 0,
+    .start = kJoinerStart,
+    .failedStart = kJoinerFailedStart,
+    .finish = kJoinerFinish,
+};
+
+HWND CreateJoinerWindow(HWND owner)
+{
+    return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_JOINER), owner, JoinerDlgProc, 0);
 }

@@ -1,64 +1,8 @@
 #include "settings/settings.h"
 
-#include <cstdint>
-
-#include "common/scope_exit.h"
-#include "resources/resource.h"
-
 namespace {
 
-HKEY OpenSettingsForWriting()
-{
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(kSettingsRoot, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS) {
-        return nullptr;
-    }
-    return key;
-}
-
-HKEY OpenSettingsForReading()
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(kSettingsRoot, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        return nullptr;
-    }
-    return key;
-}
-
-void WriteInt32(HKEY key, const char* name, int32_t value)
-{
-    WriteBinaryValue(key, name, &value, sizeof value);
-}
-
-bool ReadInt32(HKEY key, const char* name, int32_t* value)
-{
-    return ReadBinaryValue(key, name, value, sizeof *value);
-}
-
-// Applies a stored combo selection; only 1 and 2 change the default index 0.
-void ApplyStoredSelection(HKEY key, HWND splitter, const char* name, int comboId)
-{
-    int32_t index = 0;
-    if (ReadInt32(key, name, &index) && (index == 1 || index == 2)) {
-        SendDlgItemMessageA(splitter, comboId, CB_SETCURSEL, index, 0);
-    }
-}
-
-}  // namespace
-
-void WriteBinaryValue(HKEY key, const char* name, const void* data, DWORD size)
-{
-    RegSetValueExA(key, name, 0, REG_BINARY, static_cast<const BYTE*>(data), size);
-}
-
-bool ReadBinaryValue(HKEY key, const char* name, void* buffer, DWORD size)
-{
-    DWORD got = size;
-    return RegQueryValueExA(key, name, nullptr, nullptr, static_cast<BYTE*>(buffer), &got) == ERROR_SUCCESS &&
-           got == size;
-}
-
+// Where the window is shown when neither minimized nor maximized, in screen coordinates.
 bool NormalWindowPosition(HWND window, POINT* at)
 {
     if (!IsIconic(window) && !IsZoomed(window)) {
@@ -91,6 +35,39 @@ bool NormalWindowPosition(HWND window, POINT* at)
     return true;
 }
 
+}  // namespace
+
+RegistryKey OpenSettingsForWriting()
+{
+    RegistryKey key;
+    if (RegCreateKeyExA(kSettingsRoot, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+                        key.receive(), nullptr) != ERROR_SUCCESS) {
+        key.release();
+    }
+    return key;
+}
+
+RegistryKey OpenSettingsForReading()
+{
+    RegistryKey key;
+    if (RegOpenKeyExA(kSettingsRoot, kSettingsKey, 0, KEY_READ, key.receive()) != ERROR_SUCCESS) {
+        key.release();
+    }
+    return key;
+}
+
+void WriteBinaryValue(HKEY key, const char* name, const void* data, DWORD size)
+{
+    RegSetValueExA(key, name, 0, REG_BINARY, static_cast<const BYTE*>(data), size);
+}
+
+bool ReadBinaryValue(HKEY key, const char* name, void* buffer, DWORD size)
+{
+    DWORD got = size;
+    return RegQueryValueExA(key, name, nullptr, nullptr, static_cast<BYTE*>(buffer), &got) == ERROR_SUCCESS &&
+           got == size;
+}
+
 void WriteWindowPos(HKEY key, HWND window, const char* name)
 {
     POINT at;
@@ -117,63 +94,29 @@ bool ReadWindowPos(HKEY key, HWND window, const char* name)
     return SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != 0;
 }
 
+void WriteInt32(HKEY key, const char* name, int32_t value)
+{
+    WriteBinaryValue(key, name, &value, sizeof value);
+}
+
+bool ReadInt32(HKEY key, const char* name, int32_t* value)
+{
+    return ReadBinaryValue(key, name, value, sizeof *value);
+}
+
 void SaveWindowPos(HWND window, const char* name)
 {
-    HKEY key = OpenSettingsForWriting();
-    if (!key) {
-        return;
+    const RegistryKey key = OpenSettingsForWriting();
+    if (key) {
+        WriteWindowPos(key.get(), window, name);
     }
-    WriteWindowPos(key, window, name);
-    RegCloseKey(key);
 }
 
 void RestoreWindowPos(HWND window, const char* name)
 {
-    HKEY key = OpenSettingsForReading();
-    if (!key) {
-        ShowWindow(window, SW_SHOWDEFAULT);
-        return;
+    const RegistryKey key = OpenSettingsForReading();
+    if (key) {
+        ReadWindowPos(key.get(), window, name);
     }
-    ReadWindowPos(key, window, name);
     ShowWindow(window, SW_SHOWDEFAULT);
-    RegCloseKey(key);
-}
-
-void SaveSplitSettings(HWND splitter, const char* name)
-{
-    HKEY key = OpenSettingsForWriting();
-    if (!key) {
-        return;
-    }
-    ScopeExit closeKey([&] { RegCloseKey(key); });
-    WriteWindowPos(key, splitter, name);
-
-    BOOL isNumber = FALSE;
-    const UINT amount = GetDlgItemInt(splitter, IDC_SPLIT_SIZE, &isNumber, FALSE);
-    if (isNumber) {
-        WriteBinaryValue(key, kSplitAmountValue, &amount, sizeof amount);
-    }
-    WriteInt32(key, kByteKbMbValue,
-               static_cast<int32_t>(SendDlgItemMessageA(splitter, IDC_SPLIT_UNITS, CB_GETCURSEL, 0, 0)));
-    WriteInt32(key, kSplitExtValue,
-               static_cast<int32_t>(SendDlgItemMessageA(splitter, IDC_SPLIT_EXTENSION, CB_GETCURSEL, 0, 0)));
-}
-
-void LoadSplitSettings(HWND splitter, const char* name)
-{
-    HKEY key = OpenSettingsForReading();
-    if (!key) {
-        ShowWindow(splitter, SW_SHOWDEFAULT);
-        return;
-    }
-    ScopeExit closeKey([&] { RegCloseKey(key); });
-    ReadWindowPos(key, splitter, name);
-    ShowWindow(splitter, SW_SHOWDEFAULT);
-
-    int32_t amount = 0;
-    if (ReadInt32(key, kSplitAmountValue, &amount) && amount > 0) {
-        SetDlgItemInt(splitter, IDC_SPLIT_SIZE, static_cast<UINT>(amount), TRUE);
-    }
-    ApplyStoredSelection(key, splitter, kByteKbMbValue, IDC_SPLIT_UNITS);
-    ApplyStoredSelection(key, splitter, kSplitExtValue, IDC_SPLIT_EXTENSION);
 }

@@ -1,13 +1,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fileio/file_io.h"
+#include "fileio/write_behind.h"
 #include "resources/resource.h"
 #include "splitter/size_text.h"
 #include "splitter/split_plan.h"
 #include "splitter/splitter.h"
-#include "toolwindow/file_io.h"
 #include "toolwindow/part_names.h"
-#include "toolwindow/write_behind.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ struct TotalText {
 struct SplitJob {
     HWND window;
     HWND cancelButton;  // looked up once: finding it again before every chunk doubled a split's time
-    FileHandle input;
+    FileOwner input;
     NameBlock partName;  // the base name, with each part's number built after it in turn
     size_t baseLength;
     PartStyle style;
@@ -74,10 +74,10 @@ bool ReadSplitInputs(HWND splitter, SplitJob* job)
 }
 
 // The part, created new; asks Retry or Cancel as long as that fails.
-FileHandle CreatePart(const SplitJob& job)
+FileOwner CreatePart(const SplitJob& job)
 {
     for (;;) {
-        FileHandle part = CreateNewFile(job.partName.get());
+        FileOwner part = CreateNewFile(job.partName.get());
         if (part.valid() || !AskRetryCreate(job.window, job.partName.get())) {
             return part;
         }
@@ -130,7 +130,7 @@ void WriteParts(const SplitJob& job)
     for (int64_t number = 1; copied < job.inputSize; ++number) {
         ShowProgress(job, number);
         BuildPartName(job.partName.get(), job.baseLength, job.style, number);
-        const FileHandle part = CreatePart(job);
+        const FileOwner part = CreatePart(job);
         if (!part.valid()) {
             return;
         }
@@ -171,11 +171,9 @@ void RunSplit(HWND splitter)
 
 }  // namespace
 
-// Nothing with a destructor may live in this frame: FinishTool ends the thread, so the run
-// and everything it owns must be over before it is called.
 DWORD WINAPI SplitWorker(LPVOID splitter)
 {
     HWND window = static_cast<HWND>(splitter);
     RunSplit(window);
-    FinishTool(window, kSplitterKind);
+    return EndWorker(window, kSplitterKind);
 }

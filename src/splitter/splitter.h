@@ -10,6 +10,10 @@
 constexpr char kSplitterTitle[] = "File Splitter";
 constexpr char kSplitterBusyTitle[] = "Splitting File...";
 constexpr char kSplitterPosValue[] = "PosSpli";
+// The splitter's settings beside its position in the settings store.
+constexpr char kSplitAmountValue[] = "SplitAmount";
+constexpr char kByteKbMbValue[] = "ByteKBMB";
+constexpr char kSplitExtValue[] = "SplitExt";
 constexpr char kSplitProgressTitle[] = "Splitting File...Part ";
 
 constexpr UINT kDefaultSplitAmount = 1048576;
@@ -27,18 +31,15 @@ constexpr char kTooManyPartsFourDigitText[] = "Too many Part. Max 9999";
 extern const ToolKind kSplitterKind;
 
 HWND CreateSplitterWindow(HWND owner);
-INT_PTR CALLBACK SplitterDlgProc(HWND splitter, UINT message, WPARAM wParam, LPARAM lParam);
-void FillSplitterCombos(HWND units, HWND extension);
-void ExamineInputFile(HWND splitter, HWND inputField);
-void UpdateSplitInfo(HWND splitter);
-void UpdatePartCount(HWND splitter);
-void StartSplit(HWND splitter);
-
-// The size text of a byte count, as the whole text of a control of the dialog.
-void FormatSizeText(HWND dialog, const int64_t& count, int controlId);
 
 // The split size the window's fields give, in bytes; false when the Split Size field holds
 // no number.
 bool ReadSplitSize(HWND splitter, UINT* number, int64_t* bytes);
 
 DWORD WINAPI SplitWorker(LPVOID splitter);
+
+// Stores the window's position under `name` and its split size, unit and style.
+void SaveSplitSettings(HWND splitter, const char* name);
+// Restores the position stored under `name`, shows the window, and applies the stored split
+// size, unit and style.
+void LoadSplitSettings(HWND splitter, const char* name);

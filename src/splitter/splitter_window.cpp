@@ -3,13 +3,14 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "app/app.h"
+#include "common/module.h"
+#include "common/owner.h"
+#include "controls/window_icons.h"
+#include "fileio/file_io.h"
 #include "resources/resource.h"
-#include "settings/settings.h"
 #include "splitter/size_text.h"
 #include "splitter/split_plan.h"
 #include "toolwindow/file_fields.h"
-#include "toolwindow/file_io.h"
 
 namespace {
 
@@ -82,6 +83,75 @@ void ShowPartCount(HWND splitter, int64_t parts)
     SetDlgItemTextA(splitter, IDC_SPLIT_PARTS, text);
 }
 
+void FillSplitterCombos(HWND units, HWND extension)
+{
+    for (const char* text : kUnitTexts) {
+        SendMessageA(units, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+    for (const char* text : kStyleTexts) {
+        SendMessageA(extension, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+    SendMessageA(units, CB_SETCURSEL, 0, 0);
+    SendMessageA(extension, CB_SETCURSEL, 0, 0);
+}
+
+// The size text of a byte count, as the whole text of a control of the dialog.
+void FormatSizeText(HWND dialog, const int64_t& count, int controlId)
+{
+    char text[kSizeTextSize];
+    BuildSizeText(count, text);
+    SendDlgItemMessageA(dialog, controlId, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+void UpdateSplitInfo(HWND splitter)
+{
+    SplitPlan plan;
+    if (!CurrentPlan(splitter, &plan)) {
+        return;
+    }
+    if (plan.lastPartBytes == 0) {
+        SetDlgItemTextA(splitter, IDC_SPLIT_LAST_PART, kPerfectText);
+    } else {
+        FormatSizeText(splitter, plan.lastPartBytes, IDC_SPLIT_LAST_PART);
+    }
+    ShowPartCount(splitter, plan.parts);
+}
+
+void UpdatePartCount(HWND splitter)
+{
+    SplitPlan plan;
+    if (CurrentPlan(splitter, &plan)) {
+        ShowPartCount(splitter, plan.parts);
+    }
+}
+
+void ExamineInputFile(HWND splitter, HWND inputField)
+{
+    const NameBlock name = ReadNameControl(inputField);
+    if (!name) {
+        return;
+    }
+    const FileOwner file = OpenForReading(name.get());
+    LARGE_INTEGER size = {};
+    // A file whose size cannot be told is treated as one that cannot be opened.
+    if (!file.valid() || !GetFileSizeEx(file.get(), &size)) {
+        SetDlgItemTextA(splitter, IDC_SPLIT_FILE_SIZE, kUnableToOpenText);
+        SetDlgItemTextA(splitter, IDC_SPLIT_PARTS, "");
+        SetDlgItemTextA(splitter, IDC_SPLIT_LAST_PART, "");
+        SetInputValid(splitter, false);
+        return;
+    }
+    StoreExaminedSize(splitter, size.QuadPart);
+    SetInputValid(splitter, true);
+    UpdateSplitInfo(splitter);
+    FormatSizeText(splitter, size.QuadPart, IDC_SPLIT_FILE_SIZE);
+}
+
+void StartSplit(HWND splitter)
+{
+    StartTool(splitter, kSplitterKind);
+}
+
 void InitSplitter(HWND splitter)
 {
     DragAcceptFiles(splitter, TRUE);
@@ -107,13 +177,13 @@ void ChooseSplitInput(HWND splitter)
     }
 }
 
-void TakeSplitterDrop(HWND splitter, HDROP drop)
+void TakeSplitterDrop(HWND splitter, HDROP dropped)
 {
+    const DropOwner drop(dropped);
     char name[kNameBufferSize];
-    if (!IsToolBusy(splitter) && QueryDroppedName(drop, 0, name)) {
+    if (!IsToolBusy(splitter) && QueryDroppedName(drop.get(), 0, name)) {
         SetDlgItemTextA(splitter, IDC_FILE_FIRST, name);
     }
-    DragFinish(drop);
 }
 
 void OnSplitterCommand(HWND splitter, int id, int code, HWND control)
@@ -156,105 +226,6 @@ void OnSplitterCommand(HWND splitter, int id, int code, HWND control)
     }
 }
 
-}  // namespace
-
-const ToolKind kSplitterKind = {
-    .idleTitle = kSplitterTitle,
-    .busyTitle = kSplitterBusyTitle,
-    .inputs = kSplitterInputs,
-    .drops = ToolDrops::Window,
-    .worker = SplitWorker,
-    .workerExitCode = 0,
-    .start = kSplitterStart,
-    .failedStart = kSplitterFailedStart,
-    .finish = kSplitterFinish,
-};
-
-HWND CreateSplitterWindow(HWND owner)
-{
-    return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_SPLITTER), owner, SplitterDlgProc, 0);
-}
-
-void FillSplitterCombos(HWND units, HWND extension)
-{
-    for (const char* text : kUnitTexts) {
-        SendMessageA(units, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    }
-    for (const char* text : kStyleTexts) {
-        SendMessageA(extension, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    }
-    SendMessageA(units, CB_SETCURSEL, 0, 0);
-    SendMessageA(extension, CB_SETCURSEL, 0, 0);
-}
-
-bool ReadSplitSize(HWND splitter, UINT* number, int64_t* bytes)
-{
-    BOOL isNumber = FALSE;
-    *number = GetDlgItemInt(splitter, IDC_SPLIT_SIZE, &isNumber, FALSE);
-    if (!isNumber) {
-        return false;
-    }
-    const auto unit = static_cast<int>(SendDlgItemMessageA(splitter, IDC_SPLIT_UNITS, CB_GETCURSEL, 0, 0));
-    *bytes = SplitSizeInBytes(*number, unit);
-    return true;
-}
-
-void FormatSizeText(HWND dialog, const int64_t& count, int controlId)
-{
-    char text[kSizeTextSize];
-    BuildSizeText(count, text);
-    SendDlgItemMessageA(dialog, controlId, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-}
-
-void ExamineInputFile(HWND splitter, HWND inputField)
-{
-    const NameBlock name = ReadNameControl(inputField);
-    if (!name) {
-        return;
-    }
-    const FileHandle file = OpenForReading(name.get());
-    LARGE_INTEGER size = {};
-    // A file whose size cannot be told is treated as one that cannot be opened.
-    if (!file.valid() || !GetFileSizeEx(file.get(), &size)) {
-        SetDlgItemTextA(splitter, IDC_SPLIT_FILE_SIZE, kUnableToOpenText);
-        SetDlgItemTextA(splitter, IDC_SPLIT_PARTS, "");
-        SetDlgItemTextA(splitter, IDC_SPLIT_LAST_PART, "");
-        SetInputValid(splitter, false);
-        return;
-    }
-    StoreExaminedSize(splitter, size.QuadPart);
-    SetInputValid(splitter, true);
-    UpdateSplitInfo(splitter);
-    FormatSizeText(splitter, size.QuadPart, IDC_SPLIT_FILE_SIZE);
-}
-
-void UpdateSplitInfo(HWND splitter)
-{
-    SplitPlan plan;
-    if (!CurrentPlan(splitter, &plan)) {
-        return;
-    }
-    if (plan.lastPartBytes == 0) {
-        SetDlgItemTextA(splitter, IDC_SPLIT_LAST_PART, kPerfectText);
-    } else {
-        FormatSizeText(splitter, plan.lastPartBytes, IDC_SPLIT_LAST_PART);
-    }
-    ShowPartCount(splitter, plan.parts);
-}
-
-void UpdatePartCount(HWND splitter)
-{
-    SplitPlan plan;
-    if (CurrentPlan(splitter, &plan)) {
-        ShowPartCount(splitter, plan.parts);
-    }
-}
-
-void StartSplit(HWND splitter)
-{
-    StartTool(splitter, kSplitterKind);
-}
-
 INT_PTR CALLBACK SplitterDlgProc(HWND splitter, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -267,6 +238,9 @@ INT_PTR CALLBACK SplitterDlgProc(HWND splitter, UINT message, WPARAM wParam, LPA
     case WM_DROPFILES:
         TakeSplitterDrop(splitter, reinterpret_cast<HDROP>(wParam));
         return TRUE;
+    case UM_WORKERDONE:
+        FinishTool(splitter, kSplitterKind);
+        return TRUE;
     case WM_CLOSE:
         CloseToolWindow(splitter, SaveSplitSettings, kSplitterPosValue);
         return TRUE;
@@ -275,4 +249,35 @@ INT_PTR CALLBACK SplitterDlgProc(HWND splitter, UINT message, WPARAM wParam, LPA
     default:
         return FALSE;
     }
+}
+
+}  // namespace
+
+const ToolKind kSplitterKind = {
+    .idleTitle = kSplitterTitle,
+    .busyTitle = kSplitterBusyTitle,
+    .inputs = kSplitterInputs,
+    .dropFields = {},
+    .worker = SplitWorker,
+    .workerExitCode = 0,
+    .start = kSplitterStart,
+    .failedStart = kSplitterFailedStart,
+    .finish = kSplitterFinish,
+};
+
+HWND CreateSplitterWindow(HWND owner)
+{
+    return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_SPLITTER), owner, SplitterDlgProc, 0);
+}
+
+bool ReadSplitSize(HWND splitter, UINT* number, int64_t* bytes)
+{
+    BOOL isNumber = FALSE;
+    *number = GetDlgItemInt(splitter, IDC_SPLIT_SIZE, &isNumber, FALSE);
+    if (!isNumber) {
+        return false;
+    }
+    const auto unit = static_cast<int>(SendDlgItemMessageA(splitter, IDC_SPLIT_UNITS, CB_GETCURSEL, 0, 0));
+    *bytes = SplitSizeInBytes(*number, unit);
+    return true;
 }

@@ -2,8 +2,7 @@
 
 #include <commdlg.h>
 
-#include "resources/resource.h"
-#include "toolwindow/tool_window.h"
+#include "common/owner.h"
 
 namespace {
 
@@ -38,6 +37,19 @@ OPENFILENAMEA DescribeChooser(HWND owner, char* buffer, DWORD size, const char* 
     return chooser;
 }
 
+LRESULT CALLBACK FileNameEditProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DROPFILES) {
+        const DropOwner drop(reinterpret_cast<HDROP>(wParam));
+        char name[kNameBufferSize];
+        if (QueryDroppedName(drop.get(), 0, name)) {
+            SetWindowTextA(field, name);
+        }
+        return 0;
+    }
+    return CallWindowProcA(gPreviousFieldProc, field, message, wParam, lParam);
+}
+
 }  // namespace
 
 BOOL ChooseOpenFile(HWND owner, char* buffer, DWORD size)
@@ -59,17 +71,6 @@ BOOL ChoosePartFile(HWND owner, char* buffer, DWORD size)
     return GetOpenFileNameA(&chooser);
 }
 
-void ChooseIntoField(HWND window, int fieldId, FileChooser choose)
-{
-    if (IsToolBusy(window)) {
-        return;
-    }
-    char name[kNameBufferSize];
-    if (choose(window, name, sizeof name)) {
-        SetDlgItemTextA(window, fieldId, name);
-    }
-}
-
 bool QueryDroppedName(HDROP drop, UINT index, char* buffer)
 {
     buffer[0] = '\0';
@@ -81,20 +82,6 @@ bool QueryDroppedName(HDROP drop, UINT index, char* buffer)
     return DragQueryFileA(drop, index, buffer, kNameBufferSize) == length;
 }
 
-LRESULT CALLBACK FileNameEditProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_DROPFILES) {
-        HDROP drop = reinterpret_cast<HDROP>(wParam);
-        char name[kNameBufferSize];
-        if (QueryDroppedName(drop, 0, name)) {
-            SetWindowTextA(field, name);
-        }
-        DragFinish(drop);
-        return 0;
-    }
-    return CallWindowProcA(gPreviousFieldProc, field, message, wParam, lParam);
-}
-
 void InstallFileNameEditProc(HWND window, int fieldId)
 {
     auto previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
@@ -104,9 +91,10 @@ void InstallFileNameEditProc(HWND window, int fieldId)
     }
 }
 
-void AcceptComparerDrops(HWND window, BOOL accept)
+void AcceptDrops(HWND window, std::span<const int> fieldIds, BOOL accept)
 {
-    DragAcceptFiles(GetDlgItem(window, IDC_FILE_FIRST), accept);
-    DragAcceptFiles(GetDlgItem(window, IDC_FILE_SECOND), accept);
+    for (int id : fieldIds) {
+        DragAcceptFiles(GetDlgItem(window, id), accept);
+    }
     DragAcceptFiles(window, accept);
 }

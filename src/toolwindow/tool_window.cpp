@@ -1,12 +1,30 @@
 #include "toolwindow/tool_window.h"
 
-#include <shellapi.h>
-
+#include "common/owner.h"
+#include "fileio/seams.h"
 #include "resources/resource.h"
-#include "toolwindow/file_fields.h"
-#include "toolwindow/seams.h"
 
 namespace {
+
+// How long a worker waits before it posts its end again to a queue that was full.
+constexpr DWORD kRepostDelayMs = 10;
+
+void SetToolBusy(HWND window, bool busy)
+{
+    SetWindowLongPtrA(window, GWLP_USERDATA, busy ? 1 : 0);
+}
+
+void EnableToolInputs(HWND window, const ToolKind& kind, BOOL enable)
+{
+    for (int id : kind.inputs) {
+        EnableWindow(GetDlgItem(window, id), enable);
+    }
+}
+
+void AcceptToolDrops(HWND window, const ToolKind& kind, BOOL accept)
+{
+    AcceptDrops(window, kind.dropFields, accept);
+}
 
 void RunSteps(HWND window, const ToolKind& kind, std::span<const ToolStep> steps)
 {
@@ -50,11 +68,6 @@ bool IsToolBusy(HWND window)
     return GetWindowLongPtrA(window, GWLP_USERDATA) == 1;
 }
 
-void SetToolBusy(HWND window, bool busy)
-{
-    SetWindowLongPtrA(window, GWLP_USERDATA, busy ? 1 : 0);
-}
-
 bool CancelRequested(HWND window)
 {
     return CancelButtonPressed(CancelButtonOf(window));
@@ -70,22 +83,6 @@ bool CancelButtonPressed(HWND cancelButton)
     return !IsWindowEnabled(cancelButton);
 }
 
-void EnableToolInputs(HWND window, const ToolKind& kind, BOOL enable)
-{
-    for (int id : kind.inputs) {
-        EnableWindow(GetDlgItem(window, id), enable);
-    }
-}
-
-void AcceptToolDrops(HWND window, const ToolKind& kind, BOOL accept)
-{
-    if (kind.drops == ToolDrops::FieldsAndWindow) {
-        AcceptComparerDrops(window, accept);
-    } else {
-        DragAcceptFiles(window, accept);
-    }
-}
-
 void StartTool(HWND window, const ToolKind& kind)
 {
     // Ok is disabled while busy; this also holds off a command sent by anything else.
@@ -95,19 +92,31 @@ void StartTool(HWND window, const ToolKind& kind)
     SetToolBusy(window, true);
     RunSteps(window, kind, kind.start);
     DWORD threadId = 0;
-    HANDLE thread = gStartThread(nullptr, 0, kind.worker, window, 0, &threadId);
+    // The worker is never waited for: its handle goes at once, and it hands the window
+    // back itself.
+    const KernelOwner thread(gStartThread(nullptr, 0, kind.worker, window, 0, &threadId));
     if (thread) {
-        // The worker is never waited for; it hands the window back itself.
-        CloseHandle(thread);
         return;
     }
     RunSteps(window, kind, kind.failedStart);
 }
 
+DWORD EndWorker(HWND window, const ToolKind& kind)
+{
+    // A full message queue must not leave the window busy for good; a window that has gone
+    // (the program is ending) needs nothing more.
+    while (!PostMessageA(window, UM_WORKERDONE, 0, 0) && IsWindow(window)) {
+        Sleep(kRepostDelayMs);
+    }
+    return kind.workerExitCode;
+}
+
 void FinishTool(HWND window, const ToolKind& kind)
 {
-    RunSteps(window, kind, kind.finish);
-    ExitThread(kind.workerExitCode);
+    // Only a worker hands a window back, and only a busy window has one.
+    if (IsToolBusy(window)) {
+        RunSteps(window, kind, kind.finish);
+    }
 }
 
 void OnToolCancel(HWND window)
@@ -127,6 +136,17 @@ void CloseToolWindow(HWND window, void (*save)(HWND window, const char* value), 
     save(window, value);
     // Destroyed, not only ended: an ended modeless dialog would stay in the process, hidden.
     DestroyWindow(window);
+}
+
+void ChooseIntoField(HWND window, int fieldId, FileChooser choose)
+{
+    if (IsToolBusy(window)) {
+        return;
+    }
+    char name[kNameBufferSize];
+    if (choose(window, name, sizeof name)) {
+        SetDlgItemTextA(window, fieldId, name);
+    }
 }
 
 void ShowError(HWND window, const char* text, const char* caption)

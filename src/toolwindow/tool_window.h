@@ -7,7 +7,9 @@
 
 #include <span>
 
+#include "common/messages.h"
 #include "resources/resource.h"
+#include "toolwindow/file_fields.h"
 
 // Texts of the boxes every tool shows.
 constexpr char kLowResourceText[] = "Low Resource";
@@ -30,18 +32,14 @@ enum ToolStep : unsigned char {
     StepEnableCancel,
 };
 
-// Which windows take dropped files, switched together by the start and finish steps.
-enum class ToolDrops : unsigned char {
-    Window,           // the dialog alone; its fields pass drops on to it
-    FieldsAndWindow,  // the comparer: each field takes a drop of its own, and the dialog too
-};
-
 // What makes one tool's window differ from the others'.
 struct ToolKind {
     const char* idleTitle;
     const char* busyTitle;
     std::span<const int> inputs;  // the enable set, in the order it is switched
-    ToolDrops drops;
+    // Fields that take drops of their own, switched before the window, which always takes
+    // them; in the others a drop on a field goes on to the window.
+    std::span<const int> dropFields;
     LPTHREAD_START_ROUTINE worker;
     DWORD workerExitCode;  // nothing reads it
     std::span<const ToolStep> start;
@@ -55,7 +53,6 @@ constexpr int kFileInputs[] = {IDC_TOOL_OK, IDC_FILE_FIRST, IDC_FILE_SECOND, IDC
 
 // Busy flag: the window's user-data word, 1 while a worker runs for it.
 bool IsToolBusy(HWND window);
-void SetToolBusy(HWND window, bool busy);
 
 // The Cancel request: the Cancel button disabled while busy.
 bool CancelRequested(HWND window);
@@ -64,23 +61,28 @@ bool CancelRequested(HWND window);
 HWND CancelButtonOf(HWND window);
 bool CancelButtonPressed(HWND cancelButton);
 
-void EnableToolInputs(HWND window, const ToolKind& kind, BOOL enable);
-void AcceptToolDrops(HWND window, const ToolKind& kind, BOOL accept);
-
 // The start step: busy, inputs off, drops off, busy title, worker started with the window
 // as its only argument. When no thread can be had, "Low Resource" and idle again.
 void StartTool(HWND window, const ToolKind& kind);
 
-// The finish step: the window idle again, Cancel enabled, and the worker's thread ended.
-// Runs last on every way out of a worker, after its clean-up; it never returns, so nothing
-// with a destructor may still be alive in the frame that calls it.
-[[noreturn]] void FinishTool(HWND window, const ToolKind& kind);
+// The worker's last step, on every way out of its run after its clean-up: hands the window
+// back by posting it UM_WORKERDONE, and gives the thread's exit code to return.
+DWORD EndWorker(HWND window, const ToolKind& kind);
+
+// The finish step, run by the window's own dialog procedure when UM_WORKERDONE arrives: the
+// window idle again and Cancel enabled, in the tool's order, all in one go on the window's
+// thread, so no click of the user's can come between two of its steps.
+void FinishTool(HWND window, const ToolKind& kind);
 
 // Cancel: a stop request while busy, a close while idle.
 void OnToolCancel(HWND window);
 
 // Closes an idle window after saving through the given step; a busy window stays.
 void CloseToolWindow(HWND window, void (*save)(HWND window, const char* value), const char* value);
+
+// The "..." buttons: a chooser's name becomes the whole text of the button's field. An idle
+// window only; nothing changes when the user cancels.
+void ChooseIntoField(HWND window, int fieldId, FileChooser choose);
 
 // Error boxes owned by the window, with the error icon.
 void ShowError(HWND window, const char* text, const char* caption = nullptr);

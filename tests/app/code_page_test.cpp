@@ -1,7 +1,7 @@
 // Every 8-bit name the program handles is UTF-8, so names in any script work.
 #include <gtest/gtest.h>
 
-#include "app/app.h"
+#include "common/module.h"
 #include "support/test_support.h"
 
 using namespace testsupport;

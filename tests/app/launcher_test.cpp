@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "controls/controls.h"
+#include "controls/hover_buttons.h"
+#include "controls/links.h"
 #include "settings/settings.h"
 #include "support/test_support.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "common/module.h"
 #include "support/test_support.h"
 
 using namespace testsupport;

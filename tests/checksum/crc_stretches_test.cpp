@@ -8,10 +8,10 @@
 
 #include "checksum/checksum.h"
 #include "checksum/crc32.h"
+#include "fileio/stretches.h"
 #include "resources/resource.h"
 #include "support/read_fault.h"
 #include "support/test_support.h"
-#include "toolwindow/stretches.h"
 
 using namespace testsupport;
 

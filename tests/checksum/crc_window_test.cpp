@@ -8,14 +8,14 @@
 
 #include "checksum/checksum.h"
 #include "checksum/crc32.h"
+#include "fileio/seams.h"
+#include "fileio/stretches.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "support/caller.h"
 #include "support/read_fault.h"
 #include "support/test_support.h"
 #include "toolwindow/file_fields.h"
-#include "toolwindow/seams.h"
-#include "toolwindow/stretches.h"
 #include "toolwindow/tool_window.h"
 
 using namespace testsupport;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "comparer/comparer_fixture.h"
+#include "fileio/stretches.h"
 #include "support/read_fault.h"
-#include "toolwindow/stretches.h"
 
 using namespace testsupport;
 using namespace comparertest;

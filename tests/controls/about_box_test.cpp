@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "app/app.h"
-#include "controls/controls.h"
+#include "common/module.h"
+#include "controls/about_box.h"
+#include "controls/dpi.h"
+#include "controls/hover_buttons.h"
+#include "controls/links.h"
+#include "controls/window_icons.h"
 #include "resources/resource.h"
 #include "support/test_support.h"
 

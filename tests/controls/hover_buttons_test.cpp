@@ -3,8 +3,9 @@
 
 #include <string>
 
-#include "app/app.h"
-#include "controls/controls.h"
+#include "common/module.h"
+#include "controls/dpi.h"
+#include "controls/hover_buttons.h"
 #include "support/test_support.h"
 
 using namespace testsupport;

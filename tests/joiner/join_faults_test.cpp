@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "fileio/seams.h"
 #include "joiner/joiner.h"
 #include "joiner/joiner_fixture.h"
 #include "support/read_fault.h"
 #include "support/test_support.h"
-#include "toolwindow/seams.h"
 
 using namespace testsupport;
 using namespace jointest;
@@ -203,26 +203,15 @@ TEST_F(JoinFaults, CancelOrUncheckingDuringTheCheckKeepsEveryPart)
     }
 }
 
-// The copy buffers come first (the writer's chunks, then the read-back's); the next request is
-// the list of parts to hold, which fails here.
-int gCopyBuffersGiven = 0;
-BlockAllocator gRealCopyBuffer = nullptr;
-void* NoRoomForTheHeldParts(size_t size)
-{
-    return ++gCopyBuffersGiven <= 2 ? gRealCopyBuffer(size) : nullptr;
-}
-
 TEST_F(JoinFaults, NoRoomToHoldThePartsDeletesNothing)
 {
     const std::vector<size_t> sizes = {1000, 2000, 3000};
     const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
-    gCopyBuffersGiven = 0;
-    ScopedHook<BlockAllocator> allocate(gAllocateCopyBuffer, NoRoomForTheHeldParts);
-    gRealCopyBuffer = allocate.previous();
+    // The list of parts to hold is the one request that fails.
+    ScopedHook<BlockAllocator> noList(gAllocateHandleList, NoBlock);
 
     const auto seen = Join(PartName(Base(), Form::ThreeDigit, 1), "", true);
 
-    EXPECT_EQ(gCopyBuffersGiven, 3);
     EXPECT_TRUE(IsOneErrorBox(seen, "Low Resource", "Error"));
     EXPECT_EQ(ReadBytes(Base()), joined) << "the join itself was complete";
     EXPECT_TRUE(PartsKept(Base(), Form::ThreeDigit, sizes));

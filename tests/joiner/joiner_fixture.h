@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "fileio/file_io.h"
+#include "fileio/seams.h"
 #include "joiner/joiner.h"
 #include "resources/resource.h"
 #include "support/caller.h"
 #include "support/test_support.h"
 #include "toolwindow/file_fields.h"
-#include "toolwindow/file_io.h"
-#include "toolwindow/seams.h"
 #include "toolwindow/tool_window.h"
 
 namespace jointest {

@@ -1,7 +1,7 @@
 // Window positions in the settings key: what is stored, and which stored values are taken.
 #include <gtest/gtest.h>
 
-#include "app/app.h"
+#include "common/module.h"
 #include "settings/settings.h"
 #include "support/test_support.h"
 

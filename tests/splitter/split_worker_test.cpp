@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/seams.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "splitter/split_plan.h"
@@ -17,7 +18,6 @@
 #include "support/caller.h"
 #include "support/read_fault.h"
 #include "support/test_support.h"
-#include "toolwindow/seams.h"
 #include "toolwindow/tool_window.h"
 
 using namespace testsupport;

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <optional>
 
+#include "fileio/seams.h"
 #include "support/workers.h"
-#include "toolwindow/seams.h"
 
 namespace testsupport {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "controls/controls.h"
+#include "controls/hover_buttons.h"
 #include "support/test_support.h"
 
 namespace {

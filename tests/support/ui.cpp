@@ -1,6 +1,5 @@
 #include "support/ui.h"
-
-#include "app/app.h"
+#include "common/module.h"
 
 namespace testsupport {
 

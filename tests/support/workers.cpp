@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/messages.h"
+
 namespace testsupport {
 
 HANDLE WINAPI NoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD)
@@ -62,8 +64,13 @@ HANDLE WorkerWatch::thread(size_t index) const
 
 bool WorkerWatch::AllEnded() const
 {
-    return std::all_of(gWatchedThreads.begin(), gWatchedThreads.end(),
-                       [](HANDLE thread) { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; });
+    const bool threadsEnded = std::all_of(gWatchedThreads.begin(), gWatchedThreads.end(), [](HANDLE thread) {
+        return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
+    });
+    // A worker's thread ends once it has posted its window the end of its run; the run is over
+    // when the window has taken that, too.
+    MSG pending;
+    return threadsEnded && !PeekMessageA(&pending, nullptr, UM_WORKERDONE, UM_WORKERDONE, PM_NOREMOVE);
 }
 
 ::testing::AssertionResult WorkerWatch::PumpUntilAllEnded(DWORD timeoutMs)

@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "fileio/seams.h"
 #include "support/pump.h"
-#include "toolwindow/seams.h"
 
 namespace testsupport {
 
-// Replaces one of the seams (toolwindow/seams.h) for the length of a scope, and puts back
+// Replaces one of the seams (fileio/seams.h) for the length of a scope, and puts back
 // the pointer it found when the scope ends.
 template <typename Pointer>
 class ScopedHook {
@@ -45,8 +45,10 @@ public:
     WorkerWatch& operator=(const WorkerWatch&) = delete;
     size_t started() const;
     HANDLE thread(size_t index) const;
+    // Every thread started so far has ended, and its window has run its finish step.
     bool AllEnded() const;
-    // Runs the message loop until every thread started so far has ended.
+    // Runs the message loop until every thread started so far has ended and handed its
+    // window back.
     ::testing::AssertionResult PumpUntilAllEnded(DWORD timeoutMs = kDefaultTimeoutMs);
 
 private:

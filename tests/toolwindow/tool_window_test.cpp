@@ -1,16 +1,13 @@
 // What every tool window shares, on the real File Splitter window: the busy flag, the Cancel
 // request, the refusal to close while busy, the dialog keys and that a closed window is gone;
-// on all four windows, the start step that finds no thread.
+// and the file-name fields that take drops of their own.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <source_location>
 #include <string>
 #include <vector>
 
-#include "checksum/checksum.h"
-#include "comparer/comparer.h"
-#include "joiner/joiner.h"
+#include "fileio/seams.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "splitter/split_plan.h"
@@ -18,7 +15,6 @@
 #include "support/caller.h"
 #include "support/test_support.h"
 #include "toolwindow/file_fields.h"
-#include "toolwindow/seams.h"
 #include "toolwindow/tool_window.h"
 
 using namespace testsupport;
@@ -170,151 +166,8 @@ TEST_F(ToolWindow, OpeningAndClosingManyTimesLeavesNoWindowBehind)
     EXPECT_EQ(CountWindowsOfThisThread(), before);
 }
 
-// One tool window for the start step that finds no thread: how to open it, what to type into
-// it for a run on the test's input, and what a run leaves once it has ended.
-struct FailedStartCase {
-    const char* tool;
-    HWND (*create)(HWND owner);
-    const ToolStates* states;
-    const char* input;  // the file the test makes, in a folder of its own
-    void (*fill)(HWND window, const std::string& input);
-    const char* endBox;  // the text of the box a run ends with; none when empty
-    ::testing::AssertionResult (*ran)(HWND window, const std::string& input);
-};
-
-// A case shows as its tool in the test's name.
-void PrintTo(const FailedStartCase& tool, std::ostream* out)
-{
-    *out << tool.tool;
-}
-
-constexpr int64_t kInputSize = 3 * kMegabyte;
-
-::testing::AssertionResult SizeIs(const std::string& file, int64_t size)
-{
-    if (FileSize(file) != size) {
-        return ::testing::AssertionFailure() << file << " has " << FileSize(file) << " bytes, not " << size;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-const FailedStartCase kFailedStartCases[] = {
-    {
-        .tool = "Splitter",
-        .create = CreateSplitterWindow,
-        .states = &kSplitterStates,
-        .input = "input.bin",
-        .fill =
-            [](HWND window, const std::string& input) {
-                SetItemText(window, IDC_SPLIT_SIZE, "1");
-                SelectComboItem(window, IDC_SPLIT_UNITS, SplitUnitMB);
-                SetItemText(window, IDC_FILE_FIRST, input);
-            },
-        .endBox = "",
-        .ran =
-            [](HWND, const std::string& input) {
-                return SizeIs(PartName(input, PartStyleThreeDigit, 3), kMegabyte);
-            },
-    },
-    {
-        .tool = "Joiner",
-        .create = CreateJoinerWindow,
-        .states = &kJoinerStates,
-        .input = "input.bin.001",
-        .fill = [](HWND window, const std::string& input) { SetItemText(window, IDC_FILE_FIRST, input); },
-        .endBox = "",
-        .ran =
-            [](HWND, const std::string& input) {
-                const std::string base = input.substr(0, input.size() - 4);  // the output by default
-                return SizeIs(base, kInputSize);
-            },
-    },
-    {
-        .tool = "Comparer",
-        .create = CreateComparerWindow,
-        .states = &kComparerStates,
-        .input = "input.bin",
-        .fill =
-            [](HWND window, const std::string& input) {
-                SetItemText(window, IDC_FILE_FIRST, input);
-                SetItemText(window, IDC_FILE_SECOND, input);
-            },
-        .endBox = "Files are equal",
-        .ran = [](HWND, const std::string&) { return ::testing::AssertionSuccess(); },
-    },
-    {
-        .tool = "Crc",
-        .create = CreateCrcWindow,
-        .states = &kCrcStates,
-        .input = "input.bin",
-        .fill = [](HWND window, const std::string& input) { SetItemText(window, IDC_FILE_FIRST, input); },
-        .endBox = "",
-        .ran =
-            [](HWND window, const std::string& input) {
-                const std::string result = ItemText(window, IDC_FILE_SECOND);
-                if (result != ReferenceFileCrc(input)) {
-                    return ::testing::AssertionFailure() << "the result is \"" << result << "\"";
-                }
-                return ::testing::AssertionSuccess();
-            },
-    },
-};
-
-class FailedThreadStart : public ::testing::TestWithParam<FailedStartCase> {
-protected:
-    void SetUp() override { DeleteSettingsKey(); }
-    void TearDown() override { DeleteSettingsKey(); }
-
-    TempDir dir_;
-};
-
-TEST_P(FailedThreadStart, ShowsLowResourceAndLeavesTheWindowIdleForTheNextOk)
-{
-    const FailedStartCase& tool = GetParam();
-    const std::string input = dir_.File(tool.input);
-    ASSERT_TRUE(WriteBytes(input, PatternBytes(kInputSize)));
-    HWND window = tool.create(nullptr);
-    ASSERT_NE(window, nullptr);
-    tool.fill(window, input);
-    const std::string first = ItemText(window, IDC_FILE_FIRST);
-    const std::string second = ItemText(window, IDC_FILE_SECOND);
-
-    // The box comes from the start step itself, inside the press of Ok.
-    std::string titleWithBox;
-    auto visit = AnswerNextMessageBox(window, IDOK, [&](HWND) { titleWithBox = WindowText(window); });
-    {
-        ScopedHook<ThreadStarter> noThread(gStartThread, NoThread);
-        ClickButton(window, IDC_TOOL_OK);
-    }
-
-    ASSERT_TRUE(visit->seen);
-    EXPECT_TRUE(IsOneErrorBox({visit->box}, "Low Resource")) << "no caption of its own";
-    EXPECT_EQ(titleWithBox, tool.states->busyTitle) << "the box comes first, then the idle title";
-    EXPECT_TRUE(IsIdle(window, *tool.states));
-    EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{tool.input}) << "nothing written";
-    EXPECT_EQ(ItemText(window, IDC_FILE_FIRST), first);
-    EXPECT_EQ(ItemText(window, IDC_FILE_SECOND), second) << "no result either";
-
-    // Idle exactly as before: the next Ok runs to its end.
-    WorkerWatch watch;
-    ClickButton(window, IDC_TOOL_OK);
-    std::vector<SeenBox> boxes;
-    ASSERT_TRUE(AnswerBoxesUntil(
-        window, [&] { return watch.AllEnded() && IsIdle(window, *tool.states); }, &boxes));
-    EXPECT_EQ(watch.started(), 1u);
-    if (tool.endBox[0]) {
-        ASSERT_EQ(boxes.size(), 1u) << DescribeBoxes(boxes);
-        EXPECT_EQ(boxes[0].text, tool.endBox);
-    } else {
-        EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
-    }
-    EXPECT_TRUE(tool.ran(window, input));
-}
-
-INSTANTIATE_TEST_SUITE_P(EachTool, FailedThreadStart, ::testing::ValuesIn(kFailedStartCases),
-                         [](const ::testing::TestParamInfo<FailedStartCase>& row) { return row.param.tool; });
-
 // A plain dialog with two file-name fields, as the comparer has them; it logs what reaches it.
+constexpr int kFieldIds[] = {100, 101};
 struct FieldsLog {
     int windowDrops = 0;
     std::vector<int> changedFields;
@@ -356,7 +209,7 @@ protected:
         second_ = GetDlgItem(window_, 101);
         InstallFileNameEditProc(window_, 100);
         InstallFileNameEditProc(window_, 101);
-        AcceptComparerDrops(window_, TRUE);
+        AcceptDrops(window_, kFieldIds, TRUE);
     }
 
     // Drops the names on the control; answers whether the drop was released there.
@@ -436,7 +289,7 @@ TEST_F(FileNameFields, FieldsStillWorkAsEditsForEverythingElse)
     ASSERT_NE(other, nullptr);
     InstallFileNameEditProc(other, 100);
     InstallFileNameEditProc(other, 101);
-    AcceptComparerDrops(other, TRUE);
+    AcceptDrops(other, kFieldIds, TRUE);
     EXPECT_TRUE(DropOn(GetDlgItem(other, 100), {"C:\\other.bin"}));
     EXPECT_EQ(ItemText(other, 100), "C:\\other.bin");
     SendMessageA(GetDlgItem(other, 100), WM_CHAR, 'x', 1);
@@ -449,7 +302,7 @@ TEST_F(FileNameFields, DropsSwitchedOffAndOnTogetherForBothFieldsAndTheWindow)
     EXPECT_TRUE(TakesDrops(second_));
     EXPECT_TRUE(TakesDrops(window_));
 
-    AcceptComparerDrops(window_, FALSE);
+    AcceptDrops(window_, kFieldIds, FALSE);
     EXPECT_FALSE(TakesDrops(first_));
     EXPECT_FALSE(TakesDrops(second_));
     EXPECT_FALSE(TakesDrops(window_));
@@ -457,7 +310,7 @@ TEST_F(FileNameFields, DropsSwitchedOffAndOnTogetherForBothFieldsAndTheWindow)
     EXPECT_EQ(DropFilesOn(first_, {"C:\\dropped.bin"}), nullptr) << "nothing in the window takes a drop";
     EXPECT_EQ(ItemText(window_, 100), "kept");
 
-    AcceptComparerDrops(window_, TRUE);
+    AcceptDrops(window_, kFieldIds, TRUE);
     EXPECT_TRUE(TakesDrops(first_));
     EXPECT_TRUE(TakesDrops(second_));
     EXPECT_TRUE(TakesDrops(window_));

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "toolwindow/file_io.h"
+#include "fileio/file_io.h"
 
 // The split and the join move their bytes in chunks of this size, or of a part when a part is
 // smaller.
@@ -36,7 +36,6 @@ public:
 private:
     static DWORD WINAPI WriterThread(LPVOID self);
     void WriteChunks();
-    bool WriteChunk(HANDLE file, const unsigned char* data, DWORD length);
 
     struct Slot {
         bool full;
@@ -52,5 +51,5 @@ private:
     int writing_ = 0;  // the slot the writer writes next
     bool failed_ = false;
     bool closing_ = false;
-    HANDLE thread_ = nullptr;  // none: chunks are written as they are handed over
+    KernelOwner thread_;  // none: chunks are written as they are handed over
 };

@@ -1,4 +1,4 @@
-#include "toolwindow/seams.h"
+#include "fileio/seams.h"
 
 namespace {
 
@@ -16,6 +16,10 @@ void* AllocatePages(size_t size)
 
 BlockAllocator gAllocateNameBlock = AllocateFixedBlock;
 BlockAllocator gAllocateCopyBuffer = AllocatePages;
+BlockAllocator gAllocateHandleList = AllocatePages;
 ThreadStarter gStartThread = CreateThread;
+ThreadStarter gStartStretchThread = CreateThread;
+ThreadStarter gStartWriterThread = CreateThread;
 FileFlusher gFlushFile = FlushFileBuffers;
 FileReader gReadFile = ReadFile;
+FileWriter gWriteFile = WriteFile;

@@ -1,4 +1,6 @@
-#include "toolwindow/write_behind.h"
+#include "fileio/write_behind.h"
+
+#include "fileio/seams.h"
 
 namespace {
 
@@ -15,7 +17,8 @@ WriteBehind::WriteBehind(DWORD chunkSize) : chunkSize_(chunkSize), buffers_(Allo
     }
     DWORD id = 0;
     // Without a thread of its own the chunks are still written, one after the other.
-    thread_ = CreateThread(nullptr, kWriterStack, WriterThread, this, STACK_SIZE_PARAM_IS_A_RESERVATION, &id);
+    thread_.reset(gStartWriterThread(nullptr, kWriterStack, WriterThread, this,
+                                     STACK_SIZE_PARAM_IS_A_RESERVATION, &id));
 }
 
 WriteBehind::~WriteBehind()
@@ -27,8 +30,7 @@ WriteBehind::~WriteBehind()
     closing_ = true;
     WakeAllConditionVariable(&changed_);
     ReleaseSRWLockExclusive(&lock_);
-    WaitForSingleObject(thread_, INFINITE);
-    CloseHandle(thread_);
+    WaitForSingleObject(thread_.get(), INFINITE);
 }
 
 unsigned char* WriteBehind::NextBuffer()
@@ -48,7 +50,7 @@ bool WriteBehind::HandOver(HANDLE file, DWORD length)
         if (failed_) {
             return false;
         }
-        failed_ = !WriteChunk(file, buffers_.get() + static_cast<size_t>(filling_) * chunkSize_, length);
+        failed_ = !WriteToFile(file, buffers_.get() + static_cast<size_t>(filling_) * chunkSize_, length);
         return !failed_;
     }
     AcquireSRWLockExclusive(&lock_);
@@ -106,7 +108,7 @@ void WriteBehind::WriteChunks()
         // After a failed write nothing more goes to disk: the chunks behind it would leave a gap.
         const bool written =
             skip ||
-            WriteChunk(slot.file, buffers_.get() + static_cast<size_t>(writing_) * chunkSize_, slot.length);
+            WriteToFile(slot.file, buffers_.get() + static_cast<size_t>(writing_) * chunkSize_, slot.length);
         AcquireSRWLockExclusive(&lock_);
         failed_ = failed_ || !written;
         slots_[writing_].full = false;
@@ -114,10 +116,4 @@ void WriteBehind::WriteChunks()
         WakeAllConditionVariable(&changed_);
     }
     ReleaseSRWLockExclusive(&lock_);
-}
-
-bool WriteBehind::WriteChunk(HANDLE file, const unsigned char* data, DWORD length)
-{
-    DWORD written = 0;
-    return WriteFile(file, data, length, &written, nullptr) && written == length;
 }

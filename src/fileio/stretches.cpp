@@ -1,6 +1,9 @@
-#include "toolwindow/stretches.h"
+#include "fileio/stretches.h"
 
 #include <array>
+
+#include "common/owner.h"
+#include "fileio/seams.h"
 
 namespace {
 
@@ -48,15 +51,15 @@ void StretchBounds(int64_t length, int count, int index, int64_t* begin, int64_t
 void RunStretches(int64_t length, int count, void* context, StretchWork work)
 {
     std::array<StretchTask, kMostStretches> tasks{};
-    std::array<HANDLE, kMostStretches> threads{};
+    std::array<KernelOwner, kMostStretches> threads{};
     for (int index = 0; index < count && index < kMostStretches; ++index) {
         StretchTask& task = tasks[static_cast<size_t>(index)];
         task = {context, work, index, 0, 0};
         StretchBounds(length, count, index, &task.begin, &task.end);
         if (index > 0) {
             DWORD id = 0;
-            threads[static_cast<size_t>(index)] = CreateThread(nullptr, kStretchStack, StretchThread, &task,
-                                                               STACK_SIZE_PARAM_IS_A_RESERVATION, &id);
+            threads[static_cast<size_t>(index)].reset(gStartStretchThread(
+                nullptr, kStretchStack, StretchThread, &task, STACK_SIZE_PARAM_IS_A_RESERVATION, &id));
         }
     }
     for (int index = 0; index < count && index < kMostStretches; ++index) {
@@ -64,10 +67,9 @@ void RunStretches(int64_t length, int count, void* context, StretchWork work)
             StretchThread(&tasks[static_cast<size_t>(index)]);
         }
     }
-    for (HANDLE thread : threads) {
+    for (const KernelOwner& thread : threads) {
         if (thread) {
-            WaitForSingleObject(thread, INFINITE);
-            CloseHandle(thread);
+            WaitForSingleObject(thread.get(), INFINITE);
         }
     }
 }

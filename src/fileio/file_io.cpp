@@ -1,16 +1,6 @@
-#include "toolwindow/file_io.h"
+#include "fileio/file_io.h"
 
-#include "toolwindow/seams.h"
-
-void FreeNameBlock(char* text)
-{
-    GlobalFree(text);
-}
-
-void FreePageBuffer(unsigned char* data)
-{
-    VirtualFree(data, 0, MEM_RELEASE);
-}
+#include "fileio/seams.h"
 
 NameBlock AllocateNameBlock(size_t size)
 {
@@ -41,6 +31,11 @@ PageBuffer AllocatePageBuffer(size_t size)
     return PageBuffer(static_cast<unsigned char*>(gAllocateCopyBuffer(size)));
 }
 
+PageBuffer AllocateHandleList(size_t size)
+{
+    return PageBuffer(static_cast<unsigned char*>(gAllocateHandleList(size)));
+}
+
 int FieldTextLength(HWND window, int id)
 {
     return GetWindowTextLengthA(GetDlgItem(window, id));
@@ -48,11 +43,11 @@ int FieldTextLength(HWND window, int id)
 
 namespace {
 
-FileHandle OpenDiskFile(const char* name, DWORD access, DWORD share, DWORD disposition, DWORD attributes)
+FileOwner OpenDiskFile(const char* name, DWORD access, DWORD share, DWORD disposition, DWORD attributes)
 {
-    FileHandle file(CreateFileA(name, access, share, nullptr, disposition, attributes, nullptr));
+    FileOwner file(CreateFileA(name, access, share, nullptr, disposition, attributes, nullptr));
     if (file.valid() && GetFileType(file.get()) != FILE_TYPE_DISK) {
-        file.Close();
+        file.reset();
         SetLastError(ERROR_BAD_DEV_TYPE);
     }
     return file;
@@ -60,12 +55,12 @@ FileHandle OpenDiskFile(const char* name, DWORD access, DWORD share, DWORD dispo
 
 }  // namespace
 
-FileHandle OpenForReading(const char* name)
+FileOwner OpenForReading(const char* name)
 {
     return OpenDiskFile(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
 }
 
-FileHandle OpenAlone(const char* name, Deletable deletable)
+FileOwner OpenAlone(const char* name, Deletable deletable)
 {
     const DWORD access = deletable == Deletable::Yes ? GENERIC_READ | DELETE : GENERIC_READ;
     return OpenDiskFile(name, access, 0, OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE);
@@ -78,7 +73,7 @@ bool DeleteWhenClosed(HANDLE file)
     return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
 
-FileHandle CreateNewFile(const char* name, ReadBack readBack)
+FileOwner CreateNewFile(const char* name, ReadBack readBack)
 {
     const DWORD access = readBack == ReadBack::Yes ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
     return OpenDiskFile(name, access, 0, CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE);
@@ -122,6 +117,12 @@ bool ReadFileAt(HANDLE file, int64_t offset, void* buffer, DWORD size)
         size -= got;
     }
     return true;
+}
+
+bool WriteToFile(HANDLE file, const void* data, DWORD size)
+{
+    DWORD written = 0;
+    return gWriteFile(file, data, size, &written, nullptr) && written == size;
 }
 
 bool FlushFile(HANDLE file)

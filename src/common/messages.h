@@ -1,0 +1,13 @@
+// The program's private messages, in one place so that no number is used twice.
+#pragma once
+
+#include <windows.h>
+
+enum PrivateMessage : UINT {
+    // A dialog hands a WM_DRAWITEM to the control named in it, wParam and lParam unchanged,
+    // and returns the control's answer.
+    UM_DRAWITEM = WM_USER + 10,
+    // A tool's worker has ended its run: the window runs its finish step.
+    UM_WORKERDONE = WM_APP + 1,
+};
+static_assert(UM_DRAWITEM == 1034, "stored in no file, but other programs may send it");

@@ -1,0 +1,37 @@
+// The calls through which the tools get memory and threads and read and write their files,
+// as replaceable pointers so that a test can make each of them fail. Included only where they
+// are defined and by the tests; the program's code calls the wrappers in file_io.h and the
+// thread starts of tool_window, stretches and write_behind.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+using BlockAllocator = void* (*)(size_t size);
+using ThreadStarter = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
+                                      LPDWORD);
+using FileFlusher = BOOL(WINAPI*)(HANDLE file);
+using FileReader = BOOL(WINAPI*)(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got,
+                                 LPOVERLAPPED overlapped);
+using FileWriter = BOOL(WINAPI*)(HANDLE file, LPCVOID data, DWORD size, LPDWORD written,
+                                 LPOVERLAPPED overlapped);
+
+// Fixed memory for the workers' names (GlobalAlloc with GMEM_FIXED).
+extern BlockAllocator gAllocateNameBlock;
+// Page-aligned memory for the workers' copy buffers (VirtualAlloc).
+extern BlockAllocator gAllocateCopyBuffer;
+// The list of parts a join holds open from their check until they are deleted (VirtualAlloc).
+extern BlockAllocator gAllocateHandleList;
+// The tools' worker threads (CreateThread).
+extern ThreadStarter gStartThread;
+// The threads that read the later stretches of a checksum or a comparison (CreateThread).
+extern ThreadStarter gStartStretchThread;
+// The thread that writes a split's or a join's chunks behind its reads (CreateThread).
+extern ThreadStarter gStartWriterThread;
+// The flush of a join's output before its parts are deleted (FlushFileBuffers).
+extern FileFlusher gFlushFile;
+// Every read of the workers (ReadFile): a test makes one fail or come back short.
+extern FileReader gReadFile;
+// Every write of the workers (WriteFile): a test makes one fail or come back short.
+extern FileWriter gWriteFile;

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The layer check on small source trees of its own: one that keeps the rules passes, and each
+# kind of break (an include that climbs, one tool including another, Win32 in the core, a
+# circle between two components of one folder) fails with a line that names it.
+set -euo pipefail
+check=$(cd "$(dirname "$0")/../.." && pwd)/scripts/check_layers.py
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# A tree that keeps the rules; each case below breaks one of them in a copy.
+make_tree() {
+    local src=$1
+    mkdir -p "$src"/{app,common,toolwindow,fileio,splitter,joiner}
+    printf 'add_library(pelkaron_core STATIC\n  common/text.cpp\n  splitter/plan.cpp\n)\n' >"$src/CMakeLists.txt"
+    printf '#include <cstdint>\n' >"$src/common/text.h"
+    printf '#include "common/text.h"\n' >"$src/common/text.cpp"
+    printf '#include "common/text.h"\n' >"$src/splitter/plan.h"
+    printf '#include "splitter/plan.h"\n' >"$src/splitter/plan.cpp"
+    printf '#include <windows.h>\n' >"$src/fileio/files.h"
+    printf '#include "toolwindow/fields.h"\n' >"$src/toolwindow/window.h"
+    printf '#include <windows.h>\n' >"$src/toolwindow/fields.h"
+    printf '#include "toolwindow/window.h"\n#include "fileio/files.h"\n' >"$src/splitter/splitter.h"
+    printf '#include "splitter/splitter.h"\n#include "splitter/plan.h"\n' >"$src/splitter/window.cpp"
+    printf '#include "toolwindow/window.h"\n' >"$src/joiner/joiner.cpp"
+    printf '#include "splitter/splitter.h"\n#include "joiner/joiner.h"\n' >"$src/app/launcher.cpp"
+    printf '#include <windows.h>\n' >"$src/joiner/joiner.h"
+}
+
+expect() {  # NAME WANTED-STATUS WANTED-LINE SRC
+    local status=0 out
+    out=$(python3 "$check" "$4" 2>&1) || status=$?
+    if [ "$status" -ne "$2" ] || ! grep -qF -- "$3" <<<"$out"; then
+        echo "FAILED: $1: status $status, output:"
+        echo "$out"
+        failures=$((failures + 1))
+    else
+        echo "ok: $1"
+    fi
+}
+
+make_tree "$work/good"
+expect "a tree that keeps the rules" 0 "no circle" "$work/good"
+
+make_tree "$work/climb"
+printf '#include "app/app.h"\n' >>"$work/climb/fileio/files.h"
+mkdir -p "$work/climb/app" && printf '\n' >"$work/climb/app/app.h"
+expect "an include that climbs" 1 "fileio/files.h: includes app/app.h, which is not below it" "$work/climb"
+
+make_tree "$work/sideways"
+printf '#include "splitter/splitter.h"\n' >>"$work/sideways/joiner/joiner.cpp"
+expect "one tool including another" 1 "joiner/joiner.cpp: one tool includes another's splitter/splitter.h" "$work/sideways"
+
+make_tree "$work/win32core"
+printf '#include <windows.h>\n' >>"$work/win32core/splitter/plan.cpp"
+expect "Win32 in the core" 1 "splitter/plan.cpp: Win32-free code includes <windows.h>" "$work/win32core"
+
+make_tree "$work/circle"
+printf '#include "toolwindow/window.h"\n' >"$work/circle/toolwindow/fields.cpp"
+printf '#include "toolwindow/fields.h"\n' >"$work/circle/toolwindow/window.cpp"
+printf '#include <windows.h>\n' >"$work/circle/toolwindow/window.h"
+expect "a circle between two sources' headers" 1 "circle: toolwindow/window -> toolwindow/fields -> toolwindow/window" "$work/circle"
+
+[ "$failures" -eq 0 ]

@@ -1,0 +1,449 @@
+// What all four tool windows do alike, once for each of them: the start step that finds no
+// thread, and a run's end handed back to the window while the user presses Ok or Cancel.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "checksum/checksum.h"
+#include "common/messages.h"
+#include "comparer/comparer.h"
+#include "fileio/seams.h"
+#include "joiner/joiner.h"
+#include "resources/resource.h"
+#include "splitter/split_plan.h"
+#include "splitter/splitter.h"
+#include "support/test_support.h"
+
+using namespace testsupport;
+
+namespace {
+
+constexpr int kMegabyte = 1048576;
+constexpr int64_t kInputSize = 3 * kMegabyte;
+constexpr int64_t kSmallInputSize = 64 * 1024;
+
+// One tool window: how to open it, what to type into it for a run on the test's input, and
+// what a run leaves once it has ended.
+struct ToolCase {
+    const char* tool;
+    HWND (*create)(HWND owner);
+    const ToolStates* states;
+    const char* input;  // the file the test makes, in a folder of its own
+    void (*fill)(HWND window, const std::string& input);
+    const char* endBox;  // the text of the box a run ends with; none when empty
+    ::testing::AssertionResult (*ran)(HWND window, const std::string& input);
+};
+
+// A case shows as its tool in the test's name.
+void PrintTo(const ToolCase& tool, std::ostream* out)
+{
+    *out << tool.tool;
+}
+
+::testing::AssertionResult SizeIs(const std::string& file, int64_t size)
+{
+    if (FileSize(file) != size) {
+        return ::testing::AssertionFailure() << file << " has " << FileSize(file) << " bytes, not " << size;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+const ToolCase kToolCases[] = {
+    {
+        .tool = "Splitter",
+        .create = CreateSplitterWindow,
+        .states = &kSplitterStates,
+        .input = "input.bin",
+        .fill =
+            [](HWND window, const std::string& input) {
+                SetItemText(window, IDC_SPLIT_SIZE, "1");
+                SelectComboItem(window, IDC_SPLIT_UNITS, SplitUnitMB);
+                SetItemText(window, IDC_FILE_FIRST, input);
+            },
+        .endBox = "",
+        .ran =
+            [](HWND, const std::string& input) {
+                return SizeIs(PartName(input, PartStyleThreeDigit, 3), kMegabyte);
+            },
+    },
+    {
+        .tool = "Joiner",
+        .create = CreateJoinerWindow,
+        .states = &kJoinerStates,
+        .input = "input.bin.001",
+        .fill = [](HWND window, const std::string& input) { SetItemText(window, IDC_FILE_FIRST, input); },
+        .endBox = "",
+        .ran =
+            [](HWND, const std::string& input) {
+                const std::string base = input.substr(0, input.size() - 4);  // the output by default
+                return SizeIs(base, kInputSize);
+            },
+    },
+    {
+        .tool = "Comparer",
+        .create = CreateComparerWindow,
+        .states = &kComparerStates,
+        .input = "input.bin",
+        .fill =
+            [](HWND window, const std::string& input) {
+                SetItemText(window, IDC_FILE_FIRST, input);
+                SetItemText(window, IDC_FILE_SECOND, input);
+            },
+        .endBox = "Files are equal",
+        .ran = [](HWND, const std::string&) { return ::testing::AssertionSuccess(); },
+    },
+    {
+        .tool = "Crc",
+        .create = CreateCrcWindow,
+        .states = &kCrcStates,
+        .input = "input.bin",
+        .fill = [](HWND window, const std::string& input) { SetItemText(window, IDC_FILE_FIRST, input); },
+        .endBox = "",
+        .ran =
+            [](HWND window, const std::string& input) {
+                const std::string result = ItemText(window, IDC_FILE_SECOND);
+                if (result != ReferenceFileCrc(input)) {
+                    return ::testing::AssertionFailure() << "the result is \"" << result << "\"";
+                }
+                return ::testing::AssertionSuccess();
+            },
+    },
+};
+
+class EachTool : public ::testing::TestWithParam<ToolCase> {
+protected:
+    void SetUp() override { DeleteSettingsKey(); }
+    void TearDown() override { DeleteSettingsKey(); }
+
+    // A window of the tool, filled for a run on a new input of `size` bytes in a folder of its
+    // own.
+    HWND OpenFilled(const TempDir& dir, std::string* input, int64_t size = kInputSize)
+    {
+        const ToolCase& tool = GetParam();
+        *input = dir.File(tool.input);
+        EXPECT_TRUE(WriteBytes(*input, PatternBytes(static_cast<size_t>(size))));
+        HWND window = tool.create(nullptr);
+        EXPECT_NE(window, nullptr);
+        if (window) {
+            tool.fill(window, *input);
+        }
+        return window;
+    }
+};
+
+using FailedThreadStart = EachTool;
+
+TEST_P(FailedThreadStart, ShowsLowResourceAndLeavesTheWindowIdleForTheNextOk)
+{
+    const ToolCase& tool = GetParam();
+    TempDir dir;
+    std::string input;
+    HWND window = OpenFilled(dir, &input);
+    ASSERT_NE(window, nullptr);
+    const std::string first = ItemText(window, IDC_FILE_FIRST);
+    const std::string second = ItemText(window, IDC_FILE_SECOND);
+
+    // The box comes from the start step itself, inside the press of Ok.
+    std::string titleWithBox;
+    auto visit = AnswerNextMessageBox(window, IDOK, [&](HWND) { titleWithBox = WindowText(window); });
+    {
+        ScopedHook<ThreadStarter> noThread(gStartThread, NoThread);
+        ClickButton(window, IDC_TOOL_OK);
+    }
+
+    ASSERT_TRUE(visit->seen);
+    EXPECT_TRUE(IsOneErrorBox({visit->box}, "Low Resource")) << "no caption of its own";
+    EXPECT_EQ(titleWithBox, tool.states->busyTitle) << "the box comes first, then the idle title";
+    EXPECT_TRUE(IsIdle(window, *tool.states));
+    EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{tool.input}) << "nothing written";
+    EXPECT_EQ(ItemText(window, IDC_FILE_FIRST), first);
+    EXPECT_EQ(ItemText(window, IDC_FILE_SECOND), second) << "no result either";
+
+    // Idle exactly as before: the next Ok runs to its end.
+    WorkerWatch watch;
+    ClickButton(window, IDC_TOOL_OK);
+    std::vector<SeenBox> boxes;
+    ASSERT_TRUE(AnswerBoxesUntil(
+        window, [&] { return watch.AllEnded() && IsIdle(window, *tool.states); }, &boxes));
+    EXPECT_EQ(watch.started(), 1u);
+    if (tool.endBox[0]) {
+        ASSERT_EQ(boxes.size(), 1u) << DescribeBoxes(boxes);
+        EXPECT_EQ(boxes[0].text, tool.endBox);
+    } else {
+        EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
+    }
+    EXPECT_TRUE(tool.ran(window, input));
+}
+
+// The user's presses during the end of a run. A press is what a click on the button does,
+// taken from the window's message queue as the user's input is: the button, if it is enabled
+// then, sends its window the command.
+enum class Press { Ok, Cancel, OkThenCancel };
+
+const char* PressName(Press press)
+{
+    switch (press) {
+    case Press::Ok:
+        return "Ok";
+    case Press::Cancel:
+        return "Cancel";
+    case Press::OkThenCancel:
+        return "Ok, then Cancel";
+    }
+    return "";
+}
+
+constexpr UINT kPressMessage = WM_APP + 40;
+constexpr char kPressRelayClass[] = "PelkaronTestPressRelay";
+
+LRESULT CALLBACK PressRelayProc(HWND relay, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != kPressMessage) {
+        return DefWindowProcA(relay, message, wParam, lParam);
+    }
+    HWND window = reinterpret_cast<HWND>(lParam);
+    const int id = static_cast<int>(wParam);
+    HWND button = IsWindow(window) ? GetDlgItem(window, id) : nullptr;
+    if (button && IsWindowEnabled(button)) {
+        SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    }
+    return 0;
+}
+
+// Watches the steps by which a window is handed back after a run (its idle title, each
+// control enabled, drops taken again), and at the chosen one presses the chosen buttons. The
+// step's messages reach the window on its own thread; when one comes from another thread, the
+// window's thread is free to take the user's input before the next step comes, and the spy
+// lets it, as a message loop would.
+struct FinishSpy {
+    HWND window = nullptr;
+    std::string idleTitle;
+    int pressAt = 0;
+    Press press = Press::Ok;
+    HWND relay = nullptr;
+    bool pressed = false;
+    bool destroyed = false;
+    int stepsSeen = 0;
+    int stepsBeforeDestroyed = 0;
+    std::vector<std::string> steps;
+};
+FinishSpy gSpy;
+
+void PostPresses()
+{
+    const auto window = reinterpret_cast<LPARAM>(gSpy.window);
+    if (gSpy.press != Press::Cancel) {
+        PostMessageA(gSpy.relay, kPressMessage, IDC_TOOL_OK, window);
+    }
+    if (gSpy.press != Press::Ok) {
+        PostMessageA(gSpy.relay, kPressMessage, IDC_TOOL_CANCEL, window);
+    }
+}
+
+void TakePosted()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, gSpy.relay, kPressMessage, kPressMessage, PM_REMOVE)) {
+        DispatchMessageA(&msg);
+    }
+}
+
+// The name of a hand-back step, or empty for any other message.
+std::string FinishStep(HWND target, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND window = gSpy.window;
+    if (target == window && message == WM_SETTEXT && lParam &&
+        gSpy.idleTitle == reinterpret_cast<const char*>(lParam)) {
+        return "idle title";
+    }
+    if (message == WM_ENABLE && wParam && target != window) {
+        return "enable " + std::to_string(GetDlgCtrlID(target));
+    }
+    if (message == WM_STYLECHANGED && wParam == static_cast<WPARAM>(GWL_EXSTYLE)) {
+        const auto* change = reinterpret_cast<const STYLESTRUCT*>(lParam);
+        if (!(change->styleOld & WS_EX_ACCEPTFILES) && (change->styleNew & WS_EX_ACCEPTFILES)) {
+            return target == window ? "drops on" : "drops on " + std::to_string(GetDlgCtrlID(target));
+        }
+    }
+    return "";
+}
+
+constexpr UINT_PTR kSpySubclassId = 40;
+
+// On the window and each of its controls.
+LRESULT CALLBACK FinishSpyProc(HWND target, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (target == gSpy.window && message == WM_DESTROY && !gSpy.destroyed) {
+        gSpy.destroyed = true;
+        gSpy.stepsBeforeDestroyed = gSpy.stepsSeen;
+    }
+    const std::string step = FinishStep(target, message, wParam, lParam);
+    if (!step.empty()) {
+        if (!gSpy.pressed) {
+            gSpy.steps.push_back(step);
+            if (gSpy.stepsSeen == gSpy.pressAt) {
+                gSpy.pressed = true;
+                PostPresses();
+                if (InSendMessage()) {
+                    TakePosted();
+                }
+            }
+        }
+        ++gSpy.stepsSeen;
+    }
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(target, FinishSpyProc, kSpySubclassId);
+    }
+    return DefSubclassProc(target, message, wParam, lParam);
+}
+
+BOOL CALLBACK SpyOnControl(HWND control, LPARAM)
+{
+    SetWindowSubclass(control, FinishSpyProc, kSpySubclassId, 0);
+    return TRUE;
+}
+
+void SpyOn(HWND window)
+{
+    SetWindowSubclass(window, FinishSpyProc, kSpySubclassId, 0);
+    EnumChildWindows(window, SpyOnControl, 0);
+}
+
+// Every run after the first starts held: its worker's thread is created suspended.
+ThreadStarter gHeldPrevious = nullptr;
+int gStartsSeen = 0;
+HANDLE WINAPI HoldLaterStarts(LPSECURITY_ATTRIBUTES security, SIZE_T stack, LPTHREAD_START_ROUTINE routine,
+                              LPVOID parameter, DWORD flags, LPDWORD id)
+{
+    if (++gStartsSeen > 1) {
+        flags |= CREATE_SUSPENDED;
+    }
+    return gHeldPrevious(security, stack, routine, parameter, flags, id);
+}
+
+class FinishRace : public EachTool {
+protected:
+    void SetUp() override
+    {
+        EachTool::SetUp();
+        WNDCLASSA cls = {};
+        cls.lpfnWndProc = PressRelayProc;
+        cls.hInstance = GetModuleHandleA(nullptr);
+        cls.lpszClassName = kPressRelayClass;
+        RegisterClassA(&cls);
+        relay_ = CreateWindowExA(0, kPressRelayClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(relay_, nullptr);
+    }
+    void TearDown() override
+    {
+        gSpy = {};
+        if (relay_) {
+            DestroyWindow(relay_);
+        }
+        EachTool::TearDown();
+    }
+
+    // The number of hand-back steps of a run: the idle title, each input enabled, and drops
+    // taken again by each drop field and the window.
+    size_t StepCount() const
+    {
+        const ToolStates& states = *GetParam().states;
+        return 1 + states.inputs.size() + states.dropFields.size() + 1;
+    }
+
+    // One run, with the presses made at hand-back step `pressAt`.
+    void RunWithPressesAt(Press press, int pressAt);
+
+    HWND relay_ = nullptr;
+};
+
+void FinishRace::RunWithPressesAt(Press press, int pressAt)
+{
+    const ToolCase& tool = GetParam();
+    TempDir dir;
+    std::string input;
+    // Small: what matters here is how a run ends.
+    HWND window = OpenFilled(dir, &input, kSmallInputSize);
+    ASSERT_NE(window, nullptr);
+
+    WorkerWatch watch;
+    ScopedHook<ThreadStarter> hold(gStartThread, HoldLaterStarts);
+    gHeldPrevious = hold.previous();
+    gStartsSeen = 0;
+    gSpy = {};
+    gSpy.window = window;
+    gSpy.idleTitle = tool.states->idleTitle;
+    gSpy.pressAt = pressAt;
+    gSpy.press = press;
+    gSpy.relay = relay_;
+    SpyOn(window);
+
+    ClickButton(window, IDC_TOOL_OK);
+    std::vector<SeenBox> boxes;
+    // The first run over: its thread has ended, its window has taken it back, and the presses
+    // made meanwhile have been taken as well.
+    MSG pending;
+    ASSERT_TRUE(AnswerBoxesUntil(
+        window,
+        [&] {
+            return watch.started() >= 1 && WaitForSingleObject(watch.thread(0), 0) == WAIT_OBJECT_0 &&
+                   gSpy.pressed &&
+                   !PeekMessageA(&pending, nullptr, UM_WORKERDONE, UM_WORKERDONE, PM_NOREMOVE) &&
+                   !PeekMessageA(&pending, relay_, kPressMessage, kPressMessage, PM_NOREMOVE);
+        },
+        &boxes));
+
+    if (!IsWindow(window)) {
+        // Cancel found the window idle and closed it: only after the whole hand-back.
+        EXPECT_GE(static_cast<size_t>(gSpy.stepsBeforeDestroyed), StepCount())
+            << "the window was closed with steps of the run's end still to come";
+        EXPECT_EQ(watch.started(), 1u);
+        return;
+    }
+    if (watch.started() == 1) {
+        EXPECT_TRUE(IsIdle(window, *tool.states));
+    } else {
+        // Ok started a second run: busy as a start leaves it, whatever of the first run's end
+        // came after the press.
+        EXPECT_EQ(watch.started(), 2u);
+        EXPECT_TRUE(IsBusy(window, *tool.states));
+        if (press == Press::OkThenCancel) {
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_TOOL_CANCEL)))
+                << "the second run's Cancel is kept";
+        }
+        ResumeThread(watch.thread(1));
+        // The second run meets the first run's output (the splitter's parts, the joiner's file)
+        // and may ask; Cancel ends it.
+        ASSERT_TRUE(AnswerBoxesUntil(
+            window, [&] { return watch.AllEnded(); }, &boxes, std::vector<int>(8, IDCANCEL)));
+        EXPECT_TRUE(IsIdle(window, *tool.states));
+    }
+    DestroyWindow(window);
+}
+
+TEST_P(FinishRace, PressesDuringTheEndOfARunNeverLeaveABusyWindowWithInputsOrLoseACancel)
+{
+    for (Press press : {Press::Ok, Press::Cancel, Press::OkThenCancel}) {
+        for (int step = 0; step < static_cast<int>(StepCount()); ++step) {
+            SCOPED_TRACE(std::string(PressName(press)) + " pressed at hand-back step " +
+                         std::to_string(step));
+            RunWithPressesAt(press, step);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+auto ToolName = [](const ::testing::TestParamInfo<ToolCase>& row) { return std::string(row.param.tool); };
+
+INSTANTIATE_TEST_SUITE_P(EachTool, FailedThreadStart, ::testing::ValuesIn(kToolCases), ToolName);
+INSTANTIATE_TEST_SUITE_P(EachTool, FinishRace, ::testing::ValuesIn(kToolCases), ToolName);
+
+}  // namespace
