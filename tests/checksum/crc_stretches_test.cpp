@@ -8,6 +8,7 @@
 
 #include "checksum/checksum.h"
 #include "checksum/crc32.h"
+#include "fileio/seams.h"
 #include "fileio/stretches.h"
 #include "resources/resource.h"
 #include "support/read_fault.h"
@@ -60,6 +61,26 @@ TEST_F(CrcStretches, ResultIsTheCrcOfTheWholeFileAtSizesAroundTheCuts)
         EXPECT_EQ(ItemText(crc_, IDC_FILE_SECOND), expected);
         EXPECT_TRUE(NobodyHoldsOpen(file)) << "every stretch closed the file";
     }
+}
+
+// When no thread can be had for the later stretches, each is read on the worker after the
+// first, with the same result.
+TEST_F(CrcStretches, WithoutStretchThreadsEveryStretchIsReadByTheWorker)
+{
+    const std::vector<uint8_t> bytes = PatternBytes(4 * static_cast<size_t>(kSmallestSplitFile) + 12345, 77);
+    const std::string file = dir_.File("no-threads.bin");
+    ASSERT_TRUE(WriteBytes(file, bytes));
+    char expected[9];
+    snprintf(expected, sizeof expected, "%08x",
+             static_cast<unsigned>(~Crc32UpdateBytewise(kCrc32Preset, bytes.data(), bytes.size())));
+    WorkerWatch watch;
+    ScopedHook<ThreadStarter> noStretchThread(gStartStretchThread, NoThread);
+
+    EXPECT_TRUE(Run(file).empty());
+
+    EXPECT_EQ(ItemText(crc_, IDC_FILE_SECOND), expected);
+    EXPECT_EQ(watch.started(), 1u) << "the worker alone";
+    EXPECT_TRUE(NobodyHoldsOpen(file));
 }
 
 TEST_F(CrcStretches, AReadErrorInAnyStretchGivesTheBoxAndNoResult)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "comparer/comparer_fixture.h"
+#include "fileio/seams.h"
 #include "fileio/stretches.h"
 #include "support/read_fault.h"
 
@@ -70,6 +71,18 @@ TEST_F(CompareStretches, TheEarliestDifferenceIsReportedWhereverItLies)
         EXPECT_EQ(outcome.text, OffsetText(c.expected));
         EXPECT_EQ(outcome.caption, "Files aren't Equal");
     }
+}
+
+// When no thread can be had for the later stretches, each is compared on the worker after the
+// first: the same outcomes, the earliest difference still the one reported.
+TEST_F(CompareStretches, WithoutStretchThreadsTheWorkerComparesEveryStretch)
+{
+    const std::string one = Write("one.bin", bytes_);
+    ScopedHook<ThreadStarter> noStretchThread(gStartStretchThread, NoThread);
+    EXPECT_EQ(Compare(comparer_, one, Changed({kLarge - 100, 2 * kMiB + 3})).text, OffsetText(2 * kMiB + 3));
+    EXPECT_EQ(Compare(comparer_, one, Changed({kLarge - 100})).text, OffsetText(kLarge - 100));
+    EXPECT_EQ(Compare(comparer_, one, Write("copy.bin", bytes_)).text, "Files are equal");
+    EXPECT_EQ(Compare(comparer_, Changed({}, kLarge - 70000), one).text, "End OF File One");
 }
 
 TEST_F(CompareStretches, LengthsAndEqualFilesAsASingleReaderSeesThem)

@@ -1,8 +1,9 @@
 // The join under faults: parts that other programs change while or after they are joined,
-// gaps, parts that cannot be tested, reads that fail or come back short, and devices. Whatever
+// gaps, parts that cannot be tested, reads and writes that fail or come back short, and devices. Whatever
 // happens, a part is deleted only while the output holds its bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "joiner/joiner_fixture.h"
 #include "support/read_fault.h"
 #include "support/test_support.h"
+#include "support/write_fault.h"
 
 using namespace testsupport;
 using namespace jointest;
@@ -335,6 +337,48 @@ TEST_F(JoinFaults, ShortReadIsAReadErrorNamingThePart)
     EXPECT_TRUE(fault.hit());
     for (int number : {1, 2, 3}) {
         EXPECT_TRUE(FileExists(PartName(Base(), Form::ThreeDigit, number))) << number;
+    }
+}
+
+// A write of the output that fails, or puts down fewer bytes than it was given, stops the join
+// with one box naming the output, which then holds exactly what was written, a prefix of the
+// parts; "Delete Parts" deletes nothing. Part 1 is written 1 MiB at a time.
+TEST_F(JoinFaults, WriteFaultsNameTheOutputAndDeleteNoPart)
+{
+    constexpr int64_t kMiB = 1048576;
+    const std::vector<size_t> sizes = {static_cast<size_t>(kMiB + kMiB / 2), 200000, 100000};
+    const int64_t total = kMiB + kMiB / 2 + 300000;
+    struct Case {
+        const char* where;
+        int64_t offset;
+        WriteFaultKind kind;
+        int64_t written;
+    };
+    const Case cases[] = {
+        {"on the first byte", 0, WriteFaultKind::Fail, 0},
+        {"between two chunks of a part", kMiB, WriteFaultKind::Fail, kMiB},
+        {"inside a chunk", kMiB + 1000, WriteFaultKind::Short, kMiB + 1000},
+        {"at a part boundary", kMiB + kMiB / 2, WriteFaultKind::Fail, kMiB + kMiB / 2},
+        {"inside the last part", total - 10, WriteFaultKind::Short, total - 10},
+        {"inside the last part, failing whole", total - 10, WriteFaultKind::Fail, total - 100000},
+    };
+    const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const std::string output = dir_.File("out.bin");
+        std::vector<SeenBox> seen;
+        {
+            WriteFault fault(c.offset, c.kind);
+            seen = Join(PartName(Base(), Form::ThreeDigit, 1), output, true);
+            EXPECT_TRUE(fault.hit());
+        }
+
+        EXPECT_TRUE(IsOneErrorBox(seen, output, "Error Writing To File"));
+        const std::vector<uint8_t> written = ReadBytes(output);
+        EXPECT_EQ(static_cast<int64_t>(written.size()), c.written);
+        EXPECT_TRUE(std::equal(written.begin(), written.end(), joined.begin())) << "the output is a prefix";
+        EXPECT_TRUE(PartsKept(Base(), Form::ThreeDigit, sizes));
+        EXPECT_TRUE(DeleteFileA(output.c_str()));
     }
 }
 

@@ -47,6 +47,20 @@ TEST_F(JoinWorker, JoinsThreePartsInOrderShowingEachPartInTheTitle)
         << "parts are kept unless asked";
 }
 
+// Without a thread of its own to write behind the reads, the join writes each chunk itself and
+// gives the same file.
+TEST_F(JoinWorker, WithoutAWriterThreadTheOutputIsTheSame)
+{
+    const auto joined = MakeParts(Base(), Form::FourDigit, {1048576 + 70000, 65536, 12345});
+    ScopedHook<ThreadStarter> noWriter(gStartWriterThread, NoThread);
+
+    const auto seen = Join(Base() + ".0001", "", true);
+
+    EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
+    EXPECT_EQ(ReadBytes(Base()), joined);
+    EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"m.avi"}) << "and the parts went as asked";
+}
+
 TEST_F(JoinWorker, DeletePartsRemovesTheJoinedPartsAndNothingElse)
 {
     const auto joined = MakeParts(Base(), Form::ThreeDigit, {1000, 2000, 3000});

@@ -18,6 +18,7 @@
 #include "support/caller.h"
 #include "support/read_fault.h"
 #include "support/test_support.h"
+#include "support/write_fault.h"
 #include "toolwindow/tool_window.h"
 
 using namespace testsupport;
@@ -624,6 +625,71 @@ TEST_F(SplitWorker, ReadFaultsStopTheSplitWithABoxAndLeaveAPrefix)
             DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
         }
     }
+}
+
+// A write that fails, or puts down fewer bytes than it was given, stops the split with one box
+// naming the part it was writing: the parts then hold exactly what was written, a prefix of the
+// input, and no part comes after that one. 2 MiB parts, written 1 MiB at a time.
+TEST_F(SplitWorker, WriteFaultsStopTheSplitWithABoxNamingThePart)
+{
+    constexpr int64_t kInputSize = 5 * kMegabyte + 5000;
+    struct Case {
+        const char* where;
+        int64_t offset;
+        WriteFaultKind kind;
+        int64_t written;  // what is on disk afterwards
+    };
+    const Case cases[] = {
+        {"on the first byte", 0, WriteFaultKind::Fail, 0},
+        {"at a part boundary", 2 * kMegabyte, WriteFaultKind::Fail, 2 * kMegabyte},
+        {"between two chunks of a part", 3 * kMegabyte, WriteFaultKind::Fail, 3 * kMegabyte},
+        {"inside a chunk", 3 * kMegabyte + 100000, WriteFaultKind::Short, 3 * kMegabyte + 100000},
+        {"inside a chunk, failing whole", 3 * kMegabyte + 100000, WriteFaultKind::Fail, 3 * kMegabyte},
+        {"inside the last part", 5 * kMegabyte + 10, WriteFaultKind::Short, 5 * kMegabyte + 10},
+    };
+    const std::string input = MakeInput("write-faults.bin", static_cast<size_t>(kInputSize));
+    const std::vector<uint8_t> bytes = ReadBytes(input);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const std::string base = dir_.File("faulty-parts");
+        Fill(input, base, "2", SplitUnitMB, PartStyleThreeDigit);
+        const int64_t failedPart = c.offset / (2 * kMegabyte) + 1;
+        std::vector<SeenBox> boxes;
+        {
+            WriteFault fault(c.offset, c.kind);
+            boxes = Run();
+            EXPECT_TRUE(fault.hit());
+        }
+
+        EXPECT_TRUE(
+            IsOneErrorBox(boxes, PartName(base, PartStyleThreeDigit, failedPart), "Error Writing To File"));
+        int64_t count = 0;
+        const std::vector<uint8_t> joined = JoinParts(base, PartStyleThreeDigit, &count);
+        EXPECT_EQ(static_cast<int64_t>(joined.size()), c.written);
+        EXPECT_TRUE(std::equal(joined.begin(), joined.end(), bytes.begin())) << "the parts are a prefix";
+        EXPECT_EQ(count, failedPart) << "no part after the one that failed";
+        EXPECT_TRUE(IsIdle(window_, kSplitterStates));
+        for (int64_t number = 1; number <= count; ++number) {
+            DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
+        }
+    }
+}
+
+// Without a thread of its own to write behind the reads, the split writes each chunk itself
+// and gives the same parts.
+TEST_F(SplitWorker, WithoutAWriterThreadThePartsAreTheSame)
+{
+    const std::string input = MakeInput("no-writer.bin", static_cast<size_t>(3 * kMegabyte + 777));
+    const std::string base = dir_.File("no-writer-parts");
+    Fill(input, base, "1", SplitUnitMB, PartStyleFourDigit);
+    ScopedHook<ThreadStarter> noWriter(gStartWriterThread, NoThread);
+
+    EXPECT_TRUE(Run().empty());
+
+    int64_t count = 0;
+    EXPECT_TRUE(JoinParts(base, PartStyleFourDigit, &count) == ReadBytes(input));
+    EXPECT_EQ(count, 4);
+    EXPECT_TRUE(IsIdle(window_, kSplitterStates));
 }
 
 // Parts named after a device would go to the device: the split offers Retry and Cancel for
