@@ -30,7 +30,8 @@ void InitComparer(HWND comparer)
 void TakeComparerDrop(HWND comparer, HDROP dropped)
 {
     const DropOwner drop(dropped);
-    const UINT count = DragQueryFileA(drop.get(), 0xFFFFFFFF, nullptr, 0);
+    // Drops are refused while busy; one already on its way is released unused.
+    const UINT count = IsToolBusy(comparer) ? 0 : DragQueryFileA(drop.get(), 0xFFFFFFFF, nullptr, 0);
     for (UINT k = 0; k < count && k < 2; ++k) {
         char name[kNameBufferSize];
         if (QueryDroppedName(drop.get(), k, name)) {

@@ -18,7 +18,7 @@ struct TotalText {
 
 struct SplitJob {
     HWND window;
-    HWND cancelButton;  // looked up once: finding it again before every chunk doubled a split's time
+    HWND cancelButton;  // looked up once: finding a control costs far more than the test itself
     FileOwner input;
     NameBlock partName;  // the base name, with each part's number built after it in turn
     size_t baseLength;

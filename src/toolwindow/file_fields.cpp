@@ -42,7 +42,8 @@ LRESULT CALLBACK FileNameEditProc(HWND field, UINT message, WPARAM wParam, LPARA
     if (message == WM_DROPFILES) {
         const DropOwner drop(reinterpret_cast<HDROP>(wParam));
         char name[kNameBufferSize];
-        if (QueryDroppedName(drop.get(), 0, name)) {
+        // A disabled field (its window busy) refuses drops; one already on its way goes unused.
+        if (IsWindowEnabled(field) && QueryDroppedName(drop.get(), 0, name)) {
             SetWindowTextA(field, name);
         }
         return 0;

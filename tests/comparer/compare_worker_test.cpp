@@ -39,10 +39,10 @@ struct PairCase {
 const PairCase kPairCases[] = {
     {"two empty files", {}, {}, "Files are equal", "Equal", false},
     {"equal, 2048 bytes", PatternBytes(2048), PatternBytes(2048), "Files are equal", "Equal", false},
-    {"equal, one pass of 64 KiB", PatternBytes(65536), PatternBytes(65536), "Files are equal", "Equal",
-     false},
-    {"equal, three passes of 64 KiB", PatternBytes(196608), PatternBytes(196608), "Files are equal", "Equal",
-     false},
+    {"equal, one block", PatternBytes(kCompareBlockSize), PatternBytes(kCompareBlockSize), "Files are equal",
+     "Equal", false},
+    {"equal, three blocks", PatternBytes(3 * kCompareBlockSize), PatternBytes(3 * kCompareBlockSize),
+     "Files are equal", "Equal", false},
     {"equal, 300000 bytes", kLong, kLong, "Files are equal", "Equal", false},
     {"first byte differs", PatternBytes(2048), Changed(PatternBytes(2048), 0), "Offset 00000000h",
      "Files aren't Equal", true},
@@ -192,12 +192,13 @@ TEST_F(ComparerTest, CancelDuringALongComparisonEndsWithNoBox)
     ASSERT_TRUE(MakeZeroFile(two, 8ll << 30));
     SetItemText(comparer_, IDC_FILE_FIRST, one);
     SetItemText(comparer_, IDC_FILE_SECOND, two);
+    ReadWatch watch;
     ClickButton(comparer_, IDC_TOOL_OK);
     ASSERT_TRUE(IsBusy(comparer_, kComparerStates));
-    PumpFor(100);
+    ASSERT_EVENTUALLY(watch.reads() > 0);
     ClickButton(comparer_, IDC_TOOL_CANCEL);
-    // Cancel while busy is a stop request, not a close. The worker may already have cleared the
-    // busy flag, but it cannot enable Cancel again before this thread has set its idle title.
+    // Cancel while busy is a stop request, not a close: the window is handed back only on this
+    // thread, after this press.
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(comparer_, IDC_TOOL_CANCEL)));
     std::vector<SeenBox> boxes;
     EXPECT_TRUE(AnswerBoxesUntil(

@@ -46,7 +46,6 @@ TEST_F(ComparerTest, DropOnTheWindowFillsBothFieldsAndStartsNothing)
     EXPECT_EQ(ItemText(comparer_, IDC_FILE_FIRST), d);
     EXPECT_EQ(ItemText(comparer_, IDC_FILE_SECOND), b);
 
-    PumpFor(100);
     EXPECT_EQ(workers.started(), 0u);
     EXPECT_EQ(FindMessageBox(comparer_), nullptr);
     EXPECT_TRUE(IsIdle(comparer_, kComparerStates));
@@ -70,7 +69,6 @@ TEST_F(ComparerTest, DropOnAFieldFillsThatFieldAlone)
     EXPECT_EQ(ItemText(comparer_, IDC_FILE_FIRST), b);
     EXPECT_EQ(ItemText(comparer_, IDC_FILE_SECOND), a);
 
-    PumpFor(50);
     EXPECT_EQ(workers.started(), 0u);
 }
 
@@ -100,36 +98,6 @@ TEST_F(ComparerTest, DroppedNamesAreTakenWholeOrNotAtAll)
     }
 }
 
-TEST_F(ComparerTest, DropsAreRefusedWhileBusyAndTakenAgainAfterwards)
-{
-    const std::string one = Write("one.bin", PatternBytes(100));
-    const std::string two = Write("two.bin", PatternBytes(100));
-    AllocationGate gate(gAllocateCopyBuffer);
-    ASSERT_TRUE(StartHeld(gate, one, two));
-
-    EXPECT_TRUE(IsBusy(comparer_, kComparerStates));
-    for (int id : {IDC_FILE_FIRST, IDC_FILE_SECOND}) {
-        HWND field = GetDlgItem(comparer_, id);
-        EXPECT_FALSE(TakesDrops(field)) << id;
-        // A drop on a field has nowhere to go.
-        EXPECT_EQ(DropFilesOn(field, {dir_.File("x.bin")}), nullptr) << id;
-    }
-    EXPECT_EQ(DropFilesOn(comparer_, {dir_.File("x.bin")}), nullptr);
-    // The close box does nothing while busy.
-    SendMessageA(comparer_, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(IsWindow(comparer_));
-
-    gate.Open();
-    const Outcome outcome = TakeOutcome(comparer_);
-    EXPECT_EQ(outcome.text, "Files are equal");
-    ASSERT_EVENTUALLY(IsIdle(comparer_, kComparerStates));
-    EXPECT_EQ(ItemText(comparer_, IDC_FILE_FIRST), one);
-    EXPECT_EQ(ItemText(comparer_, IDC_FILE_SECOND), two);
-    HWND fieldTwo = GetDlgItem(comparer_, IDC_FILE_SECOND);
-    EXPECT_EQ(DropFilesOn(fieldTwo, {one}), fieldTwo);
-    EXPECT_EQ(ItemText(comparer_, IDC_FILE_SECOND), one);
-}
-
 TEST_F(ComparerTest, EachChooserFillsItsOwnFieldAndStartsNothing)
 {
     WorkerWatch workers;
@@ -156,37 +124,7 @@ TEST_F(ComparerTest, EachChooserFillsItsOwnFieldAndStartsNothing)
     ASSERT_TRUE(visit->seen);
     EXPECT_EQ(ItemText(comparer_, IDC_FILE_SECOND), two);
 
-    PumpFor(50);
     EXPECT_EQ(workers.started(), 0u);
-}
-
-TEST_F(ComparerTest, EnterStartsTheComparison)
-{
-    const std::string file = Write("file.bin", PatternBytes(10));
-    SetItemText(comparer_, IDC_FILE_FIRST, file);
-    SetItemText(comparer_, IDC_FILE_SECOND, file);
-    FocusControl(comparer_, IDC_FILE_SECOND);
-    PressKey(VK_RETURN);
-    const Outcome outcome = TakeOutcome(comparer_);
-    EXPECT_EQ(outcome.text, "Files are equal");
-    ASSERT_EVENTUALLY(IsIdle(comparer_, kComparerStates));
-}
-
-TEST_F(ComparerTest, CancelWhileIdleClosesAndSavesThePosition)
-{
-    SetWindowPos(comparer_, nullptr, 123, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ClickButton(comparer_, IDC_TOOL_CANCEL);
-    EXPECT_FALSE(IsWindow(comparer_)) << "a closed window is destroyed";
-    EXPECT_EQ(ReadSetting("PosComp"), PositionBytes(123, 77));
-
-    // A new window opens where the last one was.
-    comparer_ = CreateComparerWindow(nullptr);
-    ASSERT_NE(comparer_, nullptr);
-    RECT place = {};
-    GetWindowRect(comparer_, &place);
-    EXPECT_EQ(place.left, 123);
-    EXPECT_EQ(place.top, 77);
-    DeleteSetting("PosComp");
 }
 
 }  // namespace

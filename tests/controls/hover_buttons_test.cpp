@@ -465,7 +465,7 @@ protected:
 
 TEST_F(TimerFallback, StaysHotWhileTheCursorIsOver)
 {
-    PumpFor(350);
+    ASSERT_TRUE(PumpUntilTimerFired(hover_, kLeaveTimerId, 3));
     EXPECT_EQ(gHotControl, hover_);
 }
 
@@ -492,7 +492,7 @@ TEST_F(TimerFallback, CaptureByTheControlKeepsItHotUntilReleased)
 {
     SetCapture(hover_);
     SetCursorPos(5, 5);
-    PumpFor(350);
+    ASSERT_TRUE(PumpUntilTimerFired(hover_, kLeaveTimerId, 3));
     EXPECT_EQ(gHotControl, hover_);
     ReleaseCapture();
     EXPECT_EVENTUALLY(gHotControl == nullptr);

@@ -1,5 +1,5 @@
-// The File Joiner window: its choosers, its drops, its keys and how it behaves while a join
-// runs, through the real window, the real Open and Save As dialogs and real files.
+// The File Joiner window: its choosers, its drops and its "Delete Parts" box while a join runs,
+// through the real window, the real Open and Save As dialogs and real files.
 #include <gtest/gtest.h>
 
 #include <source_location>
@@ -160,29 +160,11 @@ TEST_F(JoinerWindow, DroppedNameThatDoesNotFitIsIgnored)
     EXPECT_TRUE(DropReleased(drop));
 }
 
-TEST_F(JoinerWindow, EscapeDoesNothingAndEnterStartsTheJoin)
+// "Delete Parts" stays usable while the join runs; checked while part 2 is copied, its state
+// after the last part decides.
+TEST_F(JoinerWindow, DeletePartsCheckedDuringTheJoinDeletesTheParts)
 {
-    const auto joined = MakeParts(dir_.File("k.bin"), Form::ThreeDigit, {500, 600});
-    Fill(dir_.File("k.bin.001"), "", false);
-    FocusControl(joiner_, IDC_FILE_FIRST);
-
-    PressKey(VK_ESCAPE);
-    PumpFor(200);
-    EXPECT_TRUE(IsWindow(joiner_));
-    EXPECT_EQ(FindMessageBox(joiner_), nullptr);
-    EXPECT_FALSE(FileExists(dir_.File("k.bin")));
-
-    PressKey(VK_RETURN);
-    ASSERT_EVENTUALLY(FileExists(dir_.File("k.bin")) && IsIdle(joiner_, kJoinerStates));
-    EXPECT_EQ(ReadBytes(dir_.File("k.bin")), joined);
-    EXPECT_TRUE(IsWindow(joiner_));
-}
-
-// While the join runs: the close box, drops and a second Ok do nothing; "Delete Parts" stays
-// usable; Cancel is enabled and the rest of the window is not.
-TEST_F(JoinerWindow, WhileBusyOnlyCancelAndDeletePartsAnswer)
-{
-    DeleteSetting("PosJoin");
+    EXPECT_EQ(IsDlgButtonChecked(joiner_, IDC_JOIN_DELETE_PARTS), BST_UNCHECKED) << "as a new window has it";
     const auto joined = MakeParts(dir_.File("w.bin"), Form::ThreeDigit, {100, 200, 300});
     Fill(dir_.File("w.bin.001"), "", false);
     WindowTextLog titles(joiner_);
@@ -192,24 +174,7 @@ TEST_F(JoinerWindow, WhileBusyOnlyCancelAndDeletePartsAnswer)
             return;
         }
         looked = true;
-        for (int id : {IDC_TOOL_OK, IDC_FILE_FIRST, IDC_FILE_SECOND, IDC_BROWSE_FIRST, IDC_BROWSE_SECOND}) {
-            EXPECT_FALSE(Enabled(id)) << id;
-        }
-        EXPECT_TRUE(Enabled(IDC_TOOL_CANCEL));
         EXPECT_TRUE(Enabled(IDC_JOIN_DELETE_PARTS));
-        EXPECT_FALSE(TakesDrops(joiner_)) << "drops are refused";
-
-        SendMessageA(joiner_, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(IsWindow(joiner_));
-        HGLOBAL drop = MakeDrop({dir_.File("z.017")});
-        SendMessageA(joiner_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
-        EXPECT_TRUE(DropReleased(drop));
-        for (int button : {IDC_BROWSE_FIRST, IDC_BROWSE_SECOND}) {
-            auto visit = AnswerFileDialog(joiner_, "", 300);  // cancels a dialog that should not come
-            ClickButton(joiner_, button);
-            EXPECT_FALSE(visit->seen) << button;
-        }
-        // Checked while part 2 is copied: its state after the last part decides.
         SendDlgItemMessageA(joiner_, IDC_JOIN_DELETE_PARTS, BM_CLICK, 0, 0);
     };
 
@@ -217,12 +182,8 @@ TEST_F(JoinerWindow, WhileBusyOnlyCancelAndDeletePartsAnswer)
 
     EXPECT_TRUE(looked);
     EXPECT_TRUE(seen.empty()) << seen[0].text;
-    EXPECT_TRUE(IsWindow(joiner_));
-    EXPECT_EQ(ItemText(joiner_, IDC_FILE_FIRST), dir_.File("w.bin.001"));
     EXPECT_EQ(ReadBytes(dir_.File("w.bin")), joined);
     EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"w.bin"}) << "checked during the join";
-    EXPECT_FALSE(ReadSetting("PosJoin").has_value()) << "a refused close saves nothing";
-    EXPECT_TRUE(TakesDrops(joiner_));
 }
 
 TEST_F(JoinerWindow, DeletePartsUncheckedDuringTheJoinKeepsTheParts)
@@ -240,34 +201,6 @@ TEST_F(JoinerWindow, DeletePartsUncheckedDuringTheJoinKeepsTheParts)
 
     EXPECT_TRUE(seen.empty()) << seen[0].text;
     EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"u.bin", "u.bin.1", "u.bin.2", "u.bin.3"}));
-}
-
-TEST_F(JoinerWindow, CancelWhileIdleClosesAndSavesThePosition)
-{
-    DeleteSetting("PosJoin");
-    for (bool closeBox : {false, true}) {
-        SCOPED_TRACE(closeBox ? "close box" : "Cancel");
-        HWND joiner = CreateJoinerWindow(nullptr);
-        ASSERT_NE(joiner, nullptr);
-        const int left = closeBox ? 140 : 123;
-        SetWindowPos(joiner, nullptr, left, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-
-        if (closeBox) {
-            SendMessageA(joiner, WM_CLOSE, 0, 0);
-        } else {
-            ClickButton(joiner, IDC_TOOL_CANCEL);
-        }
-
-        EXPECT_FALSE(IsWindow(joiner)) << "a closed window is gone";
-        EXPECT_EQ(ReadSetting("PosJoin"), PositionBytes(left, 77));
-    }
-    HWND reopened = CreateJoinerWindow(nullptr);
-    RECT rect = {};
-    GetWindowRect(reopened, &rect);
-    EXPECT_EQ(rect.left, 140);
-    EXPECT_EQ(rect.top, 77);
-    EXPECT_EQ(IsDlgButtonChecked(reopened, IDC_JOIN_DELETE_PARTS), BST_UNCHECKED);
-    DeleteSetting("PosJoin");
 }
 
 }  // namespace

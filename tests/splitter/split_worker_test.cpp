@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fileio/seams.h"
+#include "fileio/write_behind.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "splitter/split_plan.h"
@@ -145,19 +146,19 @@ TEST_F(SplitWorker, WritesNamedPartsOfTheSplitSizeWithOneTitlePerPart)
          std::vector<int64_t>(10, kKilobyte)},
         {"four digits", 5000, "2", SplitUnitKB, PartStyleFourDigit, false, {2048, 2048, 904}},
         {"parts a byte longer than a chunk",
-         200000,
-         "65537",
+         3 * (kChunkSize + 1) + 3389,
+         "1048577",
          SplitUnitByte,
          PartStyleThreeDigit,
          false,
-         {65537, 65537, 65537, 3389}},
+         {kChunkSize + 1, kChunkSize + 1, kChunkSize + 1, 3389}},
         {"parts of exactly one chunk",
-         2 * 65536 + 5,
-         "64",
+         2 * kChunkSize + 5,
+         "1024",
          SplitUnitKB,
          PartStyleNumbered,
          true,
-         {65536, 65536, 5}},
+         {kChunkSize, kChunkSize, 5}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -310,43 +311,38 @@ TEST_F(SplitWorker, CancelSeenAtThePartsFirstTestLeavesItEmptyAndCreatesNoFurthe
     EXPECT_TRUE(IsIdle(window_, kSplitterStates));
 }
 
-// Presses Cancel, as the user does, once the first part has bytes in it.
-struct CancelWhenWritten {
-    HWND window;
-    std::string part;
-    volatile LONG pressed;
-};
+// Presses Cancel, as the user does, once the first bytes of the split are on disk: the first
+// write through the workers' write call posts the press.
+HWND gCancelAfterWriteWindow = nullptr;
+FileWriter gCancelAfterWriteReal = nullptr;
+volatile LONG gCancelPosted = 0;
 
-DWORD WINAPI PressCancelWhenWritten(LPVOID parameter)
+BOOL WINAPI WriteThenPressCancel(HANDLE file, LPCVOID data, DWORD size, LPDWORD written,
+                                 LPOVERLAPPED overlapped)
 {
-    auto* job = static_cast<CancelWhenWritten*>(parameter);
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < 10000) {
-        if (FileSize(job->part) > 0) {
-            PostMessageA(job->window, WM_COMMAND, MAKEWPARAM(IDC_TOOL_CANCEL, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(job->window, IDC_TOOL_CANCEL)));
-            InterlockedExchange(&job->pressed, 1);
-            return 0;
-        }
+    const BOOL ok = gCancelAfterWriteReal(file, data, size, written, overlapped);
+    if (ok && InterlockedExchange(&gCancelPosted, 1) == 0) {
+        HWND window = gCancelAfterWriteWindow;
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_TOOL_CANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(window, IDC_TOOL_CANCEL)));
     }
-    return 1;
+    return ok;
 }
 
 TEST_F(SplitWorker, CancelDuringAPartClosesItWithWhatItHasAndCreatesNoFurtherPart)
 {
-    // Parts large enough that the request lands while the first is being written.
+    // Parts of many chunks: the press after the first write lands while the first is written.
     const int64_t partSize = 16 * kMegabyte;
     const std::string input = dir_.File("large.bin");
     ASSERT_TRUE(MakeZeroFile(input, 4 * partSize));
     Fill(input, "", "16", SplitUnitMB, PartStyleThreeDigit);
-    CancelWhenWritten job = {window_, input + ".001", 0};
-    HANDLE presser = CreateThread(nullptr, 0, PressCancelWhenWritten, &job, 0, nullptr);
-    ASSERT_NE(presser, nullptr);
+    gCancelAfterWriteWindow = window_;
+    gCancelPosted = 0;
+    ScopedHook<FileWriter> pressCancel(gWriteFile, WriteThenPressCancel);
+    gCancelAfterWriteReal = pressCancel.previous();
 
     const std::vector<SeenBox> boxes = Run();
-    WaitForSingleObject(presser, 10000);
-    CloseHandle(presser);
-    ASSERT_EQ(job.pressed, 1);
+    ASSERT_EQ(gCancelPosted, 1);
     EXPECT_TRUE(boxes.empty()) << "a stop shows no message: " << DescribeBoxes(boxes);
 
     // Every part before the stopped one is whole, the stopped one is short, none follows.
@@ -360,7 +356,7 @@ TEST_F(SplitWorker, CancelDuringAPartClosesItWithWhatItHasAndCreatesNoFurtherPar
     }
     const int64_t stopped = FileSize(PartName(input, PartStyleThreeDigit, last));
     EXPECT_LT(stopped, partSize) << "the split ran through part " << last;
-    EXPECT_EQ(stopped % 65536, 0) << "a part stops between whole chunks";
+    EXPECT_EQ(stopped % kChunkSize, 0) << "a part stops between whole chunks";
     EXPECT_LT(last, 4);
     EXPECT_EQ(titles_->texts().back(), "File Splitter");
     EXPECT_EQ(titles_->texts()[titles_->texts().size() - 2],

@@ -317,40 +317,6 @@ TEST_F(SplitterWindow, DroppedFileBecomesTheInputWhereverItLands)
     EXPECT_EQ(ItemText(window_, IDC_FILE_FIRST), first);
 }
 
-TEST_F(SplitterWindow, WhileBusyDropsAndChoosersChangeNothing)
-{
-    const std::string input = MakeFile("busy.bin", 3 * kMegabyte);
-    const std::string other = MakeFile("other.bin", 100);
-    SetSplit("1", SplitUnitMB, PartStyleThreeDigit);
-    SetItemText(window_, IDC_FILE_FIRST, input);
-    WorkerWatch watch;
-    AllocationGate gate(gAllocateCopyBuffer);
-    ClickButton(window_, IDC_TOOL_OK);
-    ASSERT_TRUE(gate.PumpUntilWaiting(1));
-
-    EXPECT_EQ(DropFilesOn(window_, {other}), nullptr) << "a busy window takes no drop";
-    // One already on its way when the split started is released and ignored.
-    HGLOBAL drop = MakeDrop({other});
-    SendMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
-    EXPECT_TRUE(DropReleased(drop));
-    EXPECT_EQ(ItemText(window_, IDC_FILE_FIRST), input);
-
-    // The "..." commands, sent although their buttons are disabled, open no dialog.
-    for (int button : {IDC_BROWSE_FIRST, IDC_BROWSE_SECOND}) {
-        auto visit = AnswerFileDialog(window_, other, 500);
-        PostMessageA(window_, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
-        PumpFor(700);
-        EXPECT_FALSE(visit->seen) << "button " << button;
-    }
-    EXPECT_EQ(ItemText(window_, IDC_FILE_FIRST), input);
-    EXPECT_EQ(ItemText(window_, IDC_FILE_SECOND), "");
-
-    gate.Open();
-    ASSERT_TRUE(watch.PumpUntilAllEnded());
-    EXPECT_EQ(FileSize(input + ".003"), kMegabyte);
-    EXPECT_FALSE(FileExists(input + ".004"));
-}
-
 TEST_F(SplitterWindow, ChoosingTheInputFillsTheEmptyOutputToo)
 {
     const std::string input = MakeFile("chosen.bin", 3 * kMegabyte);

@@ -39,6 +39,9 @@ void WatchConfirmedFileDialog(HWND dialog, std::shared_ptr<FileDialogVisit> visi
 
 void VisitFileDialog(HWND owner, std::string name, std::shared_ptr<FileDialogVisit> visit, DWORD deadline)
 {
+    if (visit->stopped) {
+        return;
+    }
     HWND dialog = FindMessageBox(owner);
     HWND field = dialog ? FileNameFieldOf(dialog) : nullptr;
     if (dialog && (field || name.empty())) {

@@ -20,6 +20,9 @@ struct FileDialogVisit {
     // The text of the box with which the dialog refused the name, if it did; the box and
     // the dialog are then closed, so that the test goes on instead of waiting in them.
     std::string refusal;
+    // Set by the test once it knows no dialog came: the visit then looks no more, so that it
+    // cannot take a later box of the window's for the dialog.
+    bool stopped = false;
 };
 std::shared_ptr<FileDialogVisit> AnswerFileDialog(HWND owner, const std::string& name,
                                                   DWORD timeoutMs = kDefaultTimeoutMs);

@@ -34,6 +34,30 @@ void PumpFor(DWORD milliseconds)
     (void)PumpUntil([&] { return GetTickCount() - start >= milliseconds; }, milliseconds + 1000);
 }
 
+::testing::AssertionResult PumpUntilTimerFired(HWND window, UINT_PTR timerId, int times, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    int fired = 0;
+    while (fired < times) {
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_TIMER && msg.hwnd == window && msg.wParam == timerId) {
+                ++fired;
+            }
+            if (msg.message != WM_QUIT) {
+                DispatchAppMessage(msg);
+            }
+            continue;
+        }
+        if (GetTickCount() - start > timeoutMs) {
+            return ::testing::AssertionFailure() << "the timer went off " << fired << " times, not " << times
+                                                 << ", within " << timeoutMs << " ms";
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    return ::testing::AssertionSuccess();
+}
+
 namespace {
 
 std::vector<std::pair<UINT_PTR, std::function<void()>>>& ScheduledSteps()

@@ -17,6 +17,9 @@ constexpr DWORD kDefaultTimeoutMs = 10000;
                                      DWORD timeoutMs = kDefaultTimeoutMs, const char* what = "condition");
 // Handles whatever messages are waiting, for about the given time.
 void PumpFor(DWORD milliseconds);
+// Runs the message loop until the window's timer of that id has gone off `times` times.
+::testing::AssertionResult PumpUntilTimerFired(HWND window, UINT_PTR timerId, int times,
+                                               DWORD timeoutMs = kDefaultTimeoutMs);
 
 // Fails the calling test at the caller's line when the condition does not come true in time.
 #define ASSERT_EVENTUALLY(condition)                                                   \

@@ -113,4 +113,35 @@ bool ReadFault::hit() const
     return gTargets[static_cast<size_t>(target_)].hit;
 }
 
+namespace {
+
+std::atomic<long> gReads{0};
+std::optional<ScopedHook<FileReader>> gCountingHook;
+FileReader gCountedRead = nullptr;
+
+BOOL WINAPI CountedRead(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED overlapped)
+{
+    ++gReads;
+    return gCountedRead(file, buffer, size, got, overlapped);
+}
+
+}  // namespace
+
+ReadWatch::ReadWatch()
+{
+    gReads = 0;
+    gCountingHook.emplace(gReadFile, CountedRead);
+    gCountedRead = gCountingHook->previous();
+}
+
+ReadWatch::~ReadWatch()
+{
+    gCountingHook.reset();
+}
+
+long ReadWatch::reads() const
+{
+    return gReads;
+}
+
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 // A read fault at a chosen offset of a chosen file, injected through the workers' one read
 // call: the read that reaches the offset fails, or, as the platform does at an unreadable
-// region, gives the bytes before it as a short read and fails the next time.
+// region, gives the bytes before it as a short read and fails the next time. And a count of
+// the reads, through the same call.
 #pragma once
 
 #include <windows.h>
@@ -26,6 +27,16 @@ public:
 
 private:
     ptrdiff_t target_ = 0;
+};
+
+// Counts the workers' reads while it lives, for a test that acts once a run is under way.
+class ReadWatch {
+public:
+    ReadWatch();
+    ~ReadWatch();
+    ReadWatch(const ReadWatch&) = delete;
+    ReadWatch& operator=(const ReadWatch&) = delete;
+    long reads() const;
 };
 
 }  // namespace testsupport

@@ -1,5 +1,7 @@
 #include "support/ui.h"
+
 #include "common/module.h"
+#include "support/pump.h"
 
 namespace testsupport {
 
@@ -16,6 +18,13 @@ void PressKey(UINT virtualKey)
     const UINT scan = MapVirtualKeyA(virtualKey, 0);
     PostMessageA(target, WM_KEYDOWN, virtualKey, 1 | (scan << 16));
     PostMessageA(target, WM_KEYUP, virtualKey, 1 | (scan << 16) | 0xC0000000u);
+}
+
+::testing::AssertionResult KeysTaken()
+{
+    MSG pending;
+    return PumpUntil([&] { return !PeekMessageA(&pending, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE); },
+                     kDefaultTimeoutMs, "the keys pressed");
 }
 
 std::string WindowText(HWND window)

@@ -17,6 +17,9 @@ namespace testsupport {
 void FocusControl(HWND dialog, int id);
 // Posts a key press (down and up) to the control that has the focus, as typing does.
 void PressKey(UINT virtualKey);
+// Runs the message loop until every key press posted so far has been taken, and with it
+// whatever the keys did.
+::testing::AssertionResult KeysTaken();
 
 std::string WindowText(HWND window);
 std::string ItemText(HWND dialog, int id);

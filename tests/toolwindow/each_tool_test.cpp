@@ -1,11 +1,13 @@
-// What all four tool windows do alike, once for each of them: the start step that finds no
-// thread, and a run's end handed back to the window while the user presses Ok or Cancel.
+// What all four tool windows do alike, once for each of them: the dialog keys, a busy window's
+// refusals, Cancel on an idle window, the start step that finds no thread, and a run's end
+// handed back to the window while the user presses Ok or Cancel.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,8 @@ struct ToolCase {
     void (*fill)(HWND window, const std::string& input);
     const char* endBox;  // the text of the box a run ends with; none when empty
     ::testing::AssertionResult (*ran)(HWND window, const std::string& input);
+    const char* posValue;              // where its place is saved
+    std::span<const int> stayEnabled;  // controls that stay usable while it works
 };
 
 // A case shows as its tool in the test's name.
@@ -52,6 +56,9 @@ void PrintTo(const ToolCase& tool, std::ostream* out)
     }
     return ::testing::AssertionSuccess();
 }
+
+constexpr int kSplitterStaysEnabled[] = {IDC_SPLIT_SPIN};
+constexpr int kJoinerStaysEnabled[] = {IDC_JOIN_DELETE_PARTS};
 
 const ToolCase kToolCases[] = {
     {
@@ -70,6 +77,8 @@ const ToolCase kToolCases[] = {
             [](HWND, const std::string& input) {
                 return SizeIs(PartName(input, PartStyleThreeDigit, 3), kMegabyte);
             },
+        .posValue = "PosSpli",
+        .stayEnabled = kSplitterStaysEnabled,
     },
     {
         .tool = "Joiner",
@@ -83,6 +92,8 @@ const ToolCase kToolCases[] = {
                 const std::string base = input.substr(0, input.size() - 4);  // the output by default
                 return SizeIs(base, kInputSize);
             },
+        .posValue = "PosJoin",
+        .stayEnabled = kJoinerStaysEnabled,
     },
     {
         .tool = "Comparer",
@@ -96,6 +107,8 @@ const ToolCase kToolCases[] = {
             },
         .endBox = "Files are equal",
         .ran = [](HWND, const std::string&) { return ::testing::AssertionSuccess(); },
+        .posValue = "PosComp",
+        .stayEnabled = {},
     },
     {
         .tool = "Crc",
@@ -112,6 +125,8 @@ const ToolCase kToolCases[] = {
                 }
                 return ::testing::AssertionSuccess();
             },
+        .posValue = "PosCRC",
+        .stayEnabled = {},
     },
 };
 
@@ -135,6 +150,24 @@ protected:
         return window;
     }
 };
+
+// Runs the message loop until the tool's run has ended and the window is idle, answering its
+// boxes; checks that it ended as a run of its kind does.
+::testing::AssertionResult RanToItsEnd(HWND window, const std::string& input, WorkerWatch& watch)
+{
+    const ToolCase& tool = ::testing::TestWithParam<ToolCase>::GetParam();
+    std::vector<SeenBox> boxes;
+    auto done = AnswerBoxesUntil(
+        window, [&] { return watch.AllEnded() && IsIdle(window, *tool.states); }, &boxes);
+    if (!done) {
+        return done;
+    }
+    const size_t wanted = tool.endBox[0] ? 1 : 0;
+    if (boxes.size() != wanted || (wanted == 1 && boxes[0].text != tool.endBox)) {
+        return ::testing::AssertionFailure() << "the run ended with " << DescribeBoxes(boxes);
+    }
+    return tool.ran(window, input);
+}
 
 using FailedThreadStart = EachTool;
 
@@ -167,17 +200,142 @@ TEST_P(FailedThreadStart, ShowsLowResourceAndLeavesTheWindowIdleForTheNextOk)
     // Idle exactly as before: the next Ok runs to its end.
     WorkerWatch watch;
     ClickButton(window, IDC_TOOL_OK);
-    std::vector<SeenBox> boxes;
-    ASSERT_TRUE(AnswerBoxesUntil(
-        window, [&] { return watch.AllEnded() && IsIdle(window, *tool.states); }, &boxes));
+    EXPECT_TRUE(RanToItsEnd(window, input, watch));
     EXPECT_EQ(watch.started(), 1u);
-    if (tool.endBox[0]) {
-        ASSERT_EQ(boxes.size(), 1u) << DescribeBoxes(boxes);
-        EXPECT_EQ(boxes[0].text, tool.endBox);
-    } else {
-        EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
+}
+
+using DialogKeys = EachTool;
+
+// Esc does nothing, since no control has the id IDCANCEL; Enter in a field presses Ok.
+TEST_P(DialogKeys, EscapeDoesNothingAndEnterStartsAsOk)
+{
+    const ToolCase& tool = GetParam();
+    TempDir dir;
+    std::string input;
+    HWND window = OpenFilled(dir, &input);
+    ASSERT_NE(window, nullptr);
+    WorkerWatch watch;
+    FocusControl(window, IDC_FILE_FIRST);
+    ASSERT_EVENTUALLY(GetFocus() == GetDlgItem(window, IDC_FILE_FIRST));
+
+    PressKey(VK_ESCAPE);
+    ASSERT_TRUE(KeysTaken());
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(watch.started(), 0u);
+    EXPECT_EQ(FindMessageBox(window), nullptr);
+    EXPECT_FALSE(ReadSetting(tool.posValue).has_value()) << "Esc did not close the window";
+
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(KeysTaken());
+    EXPECT_EQ(watch.started(), 1u);
+    EXPECT_TRUE(RanToItsEnd(window, input, watch));
+    EXPECT_TRUE(IsWindow(window));
+    DestroyWindow(window);
+}
+
+using BusyWindow = EachTool;
+
+// While a worker runs: no drop is taken, the "..." commands open no chooser, the close box
+// does nothing and says nothing, and only Cancel (and what the tool keeps usable) answers.
+TEST_P(BusyWindow, RefusesDropsChoosersAndCloseAndKeepsCancel)
+{
+    const ToolCase& tool = GetParam();
+    TempDir dir;
+    std::string input;
+    HWND window = OpenFilled(dir, &input);
+    ASSERT_NE(window, nullptr);
+    const std::string other = dir.File("other.bin");
+    ASSERT_TRUE(WriteBytes(other, PatternBytes(100)));
+    const std::string first = ItemText(window, IDC_FILE_FIRST);
+    const std::string second = ItemText(window, IDC_FILE_SECOND);
+    WorkerWatch watch;
+    // Held before it has read a name.
+    AllocationGate gate(gAllocateNameBlock);
+    ClickButton(window, IDC_TOOL_OK);
+    ASSERT_TRUE(gate.PumpUntilWaiting(1));
+
+    EXPECT_TRUE(IsBusy(window, *tool.states));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, IDC_TOOL_CANCEL)));
+    for (int id : tool.stayEnabled) {
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, id))) << id << " stays enabled";
     }
-    EXPECT_TRUE(tool.ran(window, input));
+    EXPECT_EQ(DropFilesOn(window, {other}), nullptr) << "a busy window takes no drop";
+    for (int id : tool.states->dropFields) {
+        EXPECT_EQ(DropFilesOn(GetDlgItem(window, id), {other}), nullptr) << "field " << id;
+    }
+    // A drop already on its way when the run started is released and ignored, wherever it lands.
+    std::vector<HWND> targets = {window};
+    for (int id : tool.states->dropFields) {
+        targets.push_back(GetDlgItem(window, id));
+    }
+    for (HWND target : targets) {
+        HGLOBAL drop = MakeDrop({other});
+        SendMessageA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        EXPECT_TRUE(DropReleased(drop));
+    }
+    // The "..." commands, sent although their buttons are disabled, open no chooser.
+    for (int button : {IDC_BROWSE_FIRST, IDC_BROWSE_SECOND}) {
+        if (!HasButton(window, button)) {
+            continue;
+        }
+        auto visit = AnswerFileDialog(window, "", 200);
+        SendMessageA(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(window, button)));
+        EXPECT_FALSE(visit->seen) << "button " << button;
+        visit->stopped = true;
+    }
+    EXPECT_EQ(ItemText(window, IDC_FILE_FIRST), first);
+    EXPECT_EQ(ItemText(window, IDC_FILE_SECOND), second);
+    // The close box, the system menu's Close and Alt+F4 do nothing while busy.
+    SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(FindMessageBox(window), nullptr);
+    EXPECT_FALSE(ReadSetting(tool.posValue).has_value()) << "a refused close saves nothing";
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, IDC_TOOL_CANCEL))) << "no Cancel request either";
+
+    gate.Open();
+    EXPECT_TRUE(RanToItsEnd(window, input, watch));
+    EXPECT_EQ(watch.started(), 1u);
+    EXPECT_EQ(ItemText(window, IDC_FILE_FIRST), first);
+    EXPECT_TRUE(TakesDrops(window)) << "drops are taken again";
+    for (int id : tool.states->dropFields) {
+        HWND field = GetDlgItem(window, id);
+        EXPECT_EQ(DropFilesOn(field, {other}), field) << "field " << id;
+    }
+    DestroyWindow(window);
+}
+
+using IdleCancel = EachTool;
+
+// Cancel on an idle window closes it, as the close box does, and saves where it was; the next
+// window of the kind opens there.
+TEST_P(IdleCancel, ClosesTheWindowAndSavesItsPosition)
+{
+    const ToolCase& tool = GetParam();
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+        HWND window = tool.create(nullptr);
+        ASSERT_NE(window, nullptr);
+        const int left = closeBox ? 140 : 123;
+        SetWindowPos(window, nullptr, left, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+        if (closeBox) {
+            SendMessageA(window, WM_CLOSE, 0, 0);
+        } else {
+            ClickButton(window, IDC_TOOL_CANCEL);
+        }
+
+        EXPECT_FALSE(IsWindow(window)) << "a closed tool window is destroyed";
+        EXPECT_EQ(ReadSetting(tool.posValue), PositionBytes(left, 77));
+    }
+    HWND reopened = tool.create(nullptr);
+    ASSERT_NE(reopened, nullptr);
+    RECT place = {};
+    GetWindowRect(reopened, &place);
+    EXPECT_EQ(place.left, 140);
+    EXPECT_EQ(place.top, 77);
+    DestroyWindow(reopened);
 }
 
 // The user's presses during the end of a run. A press is what a click on the button does,
@@ -443,6 +601,9 @@ TEST_P(FinishRace, PressesDuringTheEndOfARunNeverLeaveABusyWindowWithInputsOrLos
 
 auto ToolName = [](const ::testing::TestParamInfo<ToolCase>& row) { return std::string(row.param.tool); };
 
+INSTANTIATE_TEST_SUITE_P(EachTool, DialogKeys, ::testing::ValuesIn(kToolCases), ToolName);
+INSTANTIATE_TEST_SUITE_P(EachTool, BusyWindow, ::testing::ValuesIn(kToolCases), ToolName);
+INSTANTIATE_TEST_SUITE_P(EachTool, IdleCancel, ::testing::ValuesIn(kToolCases), ToolName);
 INSTANTIATE_TEST_SUITE_P(EachTool, FailedThreadStart, ::testing::ValuesIn(kToolCases), ToolName);
 INSTANTIATE_TEST_SUITE_P(EachTool, FinishRace, ::testing::ValuesIn(kToolCases), ToolName);
 

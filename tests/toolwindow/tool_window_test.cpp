@@ -1,6 +1,6 @@
-// What every tool window shares, on the real File Splitter window: the busy flag, the Cancel
-// request, the refusal to close while busy, the dialog keys and that a closed window is gone;
-// and the file-name fields that take drops of their own.
+// What every tool window shares, on the real File Splitter window: the Cancel request while busy
+// and that a closed window is gone; and the file-name fields that take drops of their own. What
+// each of the four windows does alike is in each_tool_test.cpp.
 #include <gtest/gtest.h>
 
 #include <source_location>
@@ -53,23 +53,6 @@ protected:
     HWND window_ = nullptr;
 };
 
-TEST_F(ToolWindow, BusyWindowDisablesItsInputsRefusesDropsAndKeepsTheSpinEnabled)
-{
-    WorkerWatch watch;
-    AllocationGate gate(gAllocateCopyBuffer);
-    ASSERT_TRUE(TakesDrops(window_));
-    StartHeld(gate);
-
-    EXPECT_TRUE(IsBusy(window_, kSplitterStates));
-    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window_, IDC_SPLIT_SPIN))) << "the up-down control stays enabled";
-    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window_, IDC_TOOL_CANCEL)));
-
-    gate.Open();
-    ASSERT_TRUE(watch.PumpUntilAllEnded());
-    EXPECT_TRUE(IsIdle(window_, kSplitterStates));
-    EXPECT_EQ(FileSize(Part(3)), kMegabyte) << "the split ran to its end";
-}
-
 TEST_F(ToolWindow, CancelWhileBusyOnlyDisablesCancelAndTheRunStopsAtTheWorkersNextTest)
 {
     WorkerWatch watch;
@@ -77,7 +60,6 @@ TEST_F(ToolWindow, CancelWhileBusyOnlyDisablesCancelAndTheRunStopsAtTheWorkersNe
     StartHeld(gate);
 
     ClickButton(window_, IDC_TOOL_CANCEL);
-    PumpFor(50);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window_, IDC_TOOL_CANCEL)));
     EXPECT_TRUE(IsWindow(window_)) << "Cancel while busy does not close";
     EXPECT_TRUE(IsBusy(window_, kSplitterStates));
@@ -91,53 +73,6 @@ TEST_F(ToolWindow, CancelWhileBusyOnlyDisablesCancelAndTheRunStopsAtTheWorkersNe
     // The worker's next test was before the first chunk of part 1.
     EXPECT_EQ(FileSize(Part(1)), 0);
     EXPECT_FALSE(FileExists(Part(2)));
-}
-
-TEST_F(ToolWindow, CloseWhileBusyIsIgnoredWithoutAMessage)
-{
-    WorkerWatch watch;
-    AllocationGate gate(gAllocateCopyBuffer);
-    StartHeld(gate);
-
-    SendMessageA(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
-    SendMessageA(window_, WM_CLOSE, 0, 0);
-    PumpFor(50);
-    EXPECT_TRUE(IsWindow(window_));
-    EXPECT_EQ(FindMessageBox(window_), nullptr);
-    EXPECT_FALSE(ReadSetting(kSplitterPosValue).has_value()) << "nothing saved";
-    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window_, IDC_TOOL_CANCEL))) << "no Cancel request either";
-
-    gate.Open();
-    ASSERT_TRUE(watch.PumpUntilAllEnded());
-    EXPECT_TRUE(IsIdle(window_, kSplitterStates));
-    EXPECT_EQ(FileSize(Part(3)), kMegabyte);
-}
-
-TEST_F(ToolWindow, CancelWhileIdleClosesTheWindowAndSavesItsPosition)
-{
-    SetWindowPos(window_, nullptr, 123, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ClickButton(window_, IDC_TOOL_CANCEL);
-    EXPECT_FALSE(IsWindow(window_)) << "a closed tool window is destroyed";
-    EXPECT_EQ(ReadSetting(kSplitterPosValue), PositionBytes(123, 77));
-}
-
-TEST_F(ToolWindow, EscapeDoesNothingAndEnterStartsAsOk)
-{
-    WorkerWatch watch;
-    FocusControl(window_, IDC_FILE_FIRST);
-    ASSERT_EVENTUALLY(GetFocus() == GetDlgItem(window_, IDC_FILE_FIRST));
-
-    PressKey(VK_ESCAPE);
-    PumpFor(100);
-    EXPECT_TRUE(IsWindow(window_));
-    EXPECT_EQ(watch.started(), 0u);
-    EXPECT_FALSE(ReadSetting(kSplitterPosValue).has_value()) << "Esc did not close the window";
-
-    PressKey(VK_RETURN);
-    ASSERT_EVENTUALLY(watch.started() == 1);
-    ASSERT_TRUE(watch.PumpUntilAllEnded());
-    EXPECT_EQ(FileSize(Part(3)), kMegabyte);
-    EXPECT_TRUE(IsIdle(window_, kSplitterStates));
 }
 
 TEST_F(ToolWindow, OpeningAndClosingManyTimesLeavesNoWindowBehind)
