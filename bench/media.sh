@@ -45,9 +45,10 @@
 # checks from the device's log that the device read every byte the job reads and wrote
 # every byte it writes (devfs writes through, so every write reaches it anyway).
 # Read-ahead is 1 MiB: the largest request the mount takes, so a window is one request of
-# the device; the kernel's 128 KiB gives an interleaved reader a seek every 128 KiB, and a
-# window above 1 MiB is sent as several requests at once whose order the device model does
-# not keep, so that even a single sequential reader pays seeks.
+# the device. Below it (the kernel's default is 128 KiB) the requests are smaller, and
+# readers that take turns on the device pay a seek for each; above it a window goes out as
+# several requests at once that the device does not always get in order, so that even a
+# single sequential reader such as cksum pays seeks it pays none of at 1 MiB.
 #
 # The machines here hand free memory back to their host and whoever touches new pages first
 # pays about twice, so before every timed writer (split, join and their peers) the run
