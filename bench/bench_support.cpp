@@ -33,18 +33,43 @@ void DispatchWaiting()
     }
 }
 
-// Runs the message loop until the tool is idle, or shows a box when stopAtBox is set.
-HWND Pump(HWND tool, const char* idleTitle, bool stopAtBox)
+// Where a run of the message loop stopped: the tool idle, a box it showed, or neither when
+// the time given was up.
+struct PumpEnd {
+    bool idle;
+    HWND box;
+};
+
+LONGLONG Ticks()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+double SecondsBetween(LONGLONG from, LONGLONG to)
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(to - from) / static_cast<double>(frequency.QuadPart);
+}
+
+// Runs the message loop until the tool is idle, or shows a box when stopAtBox is set, or the
+// performance counter reaches `until` (0: no limit).
+PumpEnd Pump(HWND tool, const char* idleTitle, bool stopAtBox, LONGLONG until)
 {
     for (;;) {
         DispatchWaiting();
         if (stopAtBox) {
             if (HWND box = FindShownBox(tool)) {
-                return box;
+                return {false, box};
             }
         }
         if (ToolIdle(tool, idleTitle)) {
-            return nullptr;
+            return {true, nullptr};
+        }
+        if (until != 0 && Ticks() >= until) {
+            return {false, nullptr};
         }
         // The worker's title changes and its finish step are messages sent to this thread,
         // so the wait ends as soon as there is something to look at.
@@ -152,7 +177,8 @@ int Usage()
                  "usage: tool_bench crc FILE\n"
                  "       tool_bench compare FILE-ONE FILE-TWO\n"
                  "       tool_bench split INPUT PART-MiB BASE\n"
-                 "       tool_bench join FIRST-PART OUTPUT\n");
+                 "       tool_bench join FIRST-PART OUTPUT\n"
+                 "       tool_bench cancel JOB JOB-ARGUMENTS... DELAY-MS\n");
     return 2;
 }
 
@@ -186,31 +212,51 @@ HWND FindShownBox(HWND owner)
 
 HWND PumpUntilIdleOrBox(HWND tool, const char* idleTitle)
 {
-    return Pump(tool, idleTitle, true);
+    return Pump(tool, idleTitle, true, 0).box;
 }
 
 void PumpUntilIdle(HWND tool, const char* idleTitle)
 {
-    Pump(tool, idleTitle, false);
+    Pump(tool, idleTitle, false, 0);
 }
 
 ToolRun TimeTool(HWND tool, const char* idleTitle)
 {
     MemoryWatch watch = {};
     StartWatch(watch);
-    LARGE_INTEGER start;
-    QueryPerformanceCounter(&start);
+    const LONGLONG start = Ticks();
     SendMessageA(tool, WM_COMMAND, MAKEWPARAM(IDC_TOOL_OK, BN_CLICKED), 0);
     ToolRun run = {};
     run.box = PumpUntilIdleOrBox(tool, idleTitle);
     // The end is read first, so that nothing after the tool is done counts.
-    LARGE_INTEGER end;
-    QueryPerformanceCounter(&end);
+    const LONGLONG end = Ticks();
     run.memory = StopWatch(watch);
+    run.seconds = SecondsBetween(start, end);
+    return run;
+}
+
+CancelRun CancelTool(HWND tool, const char* idleTitle, DWORD delayMs)
+{
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    run.seconds =
-        static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    const LONGLONG ok = Ticks();
+    SendMessageA(tool, WM_COMMAND, MAKEWPARAM(IDC_TOOL_OK, BN_CLICKED), 0);
+    CancelRun run = {};
+    const PumpEnd early = Pump(tool, idleTitle, true, ok + frequency.QuadPart * delayMs / 1000);
+    if (early.idle || early.box) {
+        run.endedEarly = true;
+        run.box = early.box;
+        run.secondsToCancel = SecondsBetween(ok, Ticks());
+        return run;
+    }
+    GetWindowTextA(tool, run.titleAtCancel, sizeof run.titleAtCancel);
+    const LONGLONG cancel = Ticks();
+    // As the button does when it is clicked: its command goes to the window at once.
+    SendMessageA(tool, WM_COMMAND, MAKEWPARAM(IDC_TOOL_CANCEL, BN_CLICKED), 0);
+    run.box = PumpUntilIdleOrBox(tool, idleTitle);
+    const LONGLONG end = Ticks();
+    run.secondsToCancel = SecondsBetween(ok, cancel);
+    run.seconds = SecondsBetween(cancel, end);
     return run;
 }
 

@@ -48,6 +48,22 @@ struct ToolRun {
 // memory meanwhile.
 ToolRun TimeTool(HWND tool, const char* idleTitle);
 
+// One run stopped by Cancel: the seconds from Ok to the Cancel press and from the press
+// until the tool was idle again, the title the tool showed at the press, and the box it
+// showed, if any. endedEarly: the tool was idle again or showed a box before the press was
+// due, so Cancel was never pressed.
+struct CancelRun {
+    double secondsToCancel;
+    double seconds;
+    char titleAtCancel[128];
+    HWND box;
+    bool endedEarly;
+};
+
+// Presses Ok, runs the message loop for delayMs milliseconds, presses Cancel as a click on
+// it would, and times the tool until it is idle again or shows a box.
+CancelRun CancelTool(HWND tool, const char* idleTitle, DWORD delayMs);
+
 // The text of a box.
 void BoxText(HWND box, char* text, int size);
 

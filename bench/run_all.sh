@@ -31,17 +31,13 @@ export LC_ALL=C
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
+. "$here/bench_lib.sh"
 build=${BUILD:-$root/build/win32}
 read -r -a sizes <<<"${SIZES_MIB:-64 1024 4096}"
 rounds=${ROUNDS:-5}
 tmpfs=${BENCH_TMPFS:-/dev/shm}
 part_mib=100
 join_parts=10
-
-fail() {
-    echo "run_all.sh: $*" >&2
-    exit 1
-}
 
 # Room for the largest job: the input and its copy, or the input and its parts.
 largest=0
@@ -50,71 +46,18 @@ for size in "${sizes[@]}"; do
     [ "$size" -gt "$largest" ] && largest=$size
 done
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || fail "ROUNDS holds '$rounds', not a number"
-[ "$(stat -f -c %T "$tmpfs" 2>/dev/null)" = tmpfs ] || fail "$tmpfs is not a tmpfs (set BENCH_TMPFS)"
-needed_mib=$((2 * largest + 256))
-free_mib=$(($(stat -f -c '%a * %S' "$tmpfs") / 1048576))
-[ "$free_mib" -ge "$needed_mib" ] || fail "$tmpfs has $free_mib MiB free, the run needs $needed_mib MiB"
-available_mib=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
-[ "$available_mib" -ge $((needed_mib + 1024)) ] ||
-    fail "$available_mib MiB of memory available, the run needs $((needed_mib + 1024)) MiB"
+check_tmpfs_room "$tmpfs" $((2 * largest + 256)) BENCH_TMPFS
 
-. "$here/build_targets.sh"
 build_bench_targets "$build" tool_bench
 build=$(cd "$build" && pwd)
 exe="$build/bin/tool_bench.exe"
 
-# A Wine prefix of the benchmark's own, so that its server serves no test run meanwhile
-# and stopping it at the end stops nobody else's. The server stays up between the runs, so
-# that each start costs what a warm start costs.
-prefix="$build/bench-wineprefix"
 work=$(mktemp -d "$tmpfs/pelkaron-bench.XXXXXX")
-trap 'rm -rf "$work"; "$root/scripts/wine-prefix.sh" "$prefix" stop' EXIT
-"$root/scripts/wine-prefix.sh" "$prefix" setup
-run() { "$root/scripts/wine-test-run.sh" "$prefix" "$@"; }
+trap 'rm -rf "$work"; stop_bench_prefix' EXIT
+start_bench_prefix "$build/bench-wineprefix"
 
 # The Wine name of a file: drive Z: is the root of the file system.
 winname() { printf 'Z:%s' "${1//\//\\}"; }
-
-# Seconds between two $EPOCHREALTIME readings.
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", b - a }'; }
-
-# "BEST MEDIAN" of the numbers given.
-best_median() {
-    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 }
-        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.4f %.4f", v[1], m }'
-}
-largest_of() { printf '%s\n' "$@" | sort -g | tail -n 1; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
-
-# Fresh pages for the next writer: scratch of the given MiB written and freed on the tmpfs.
-warm_pages() {
-    local mib=$(($1 > 1024 ? $1 : 1024))
-    dd if=/dev/zero of="$work/scratch" bs=1M count="$mib" status=none
-    rm -f "$work/scratch"
-}
-
-mismatches=0
-mismatch() {
-    echo "  RESULT DIFFERS: $*"
-    mismatches=$((mismatches + 1))
-}
-
-# One run of ours; sets ours_time, ours_private, ours_address, ours_result and ours_start
-# (Wine's start-up and exit: the wall time around the process less the time inside).
-run_ours() {
-    local t0 t1 line rc=0 err="$work/ours.err"
-    t0=$EPOCHREALTIME
-    line=$(run "$exe" "$@" 2>"$err") || rc=$?
-    t1=$EPOCHREALTIME
-    if ! read -r ours_time ours_private ours_address ours_result <<<"$line" ||
-        ! [[ $ours_time =~ ^[0-9.]+$ ]]; then
-        cat "$err" >&2
-        fail "our $1 gave no result (exit status $rc)"
-    fi
-    # Wine has been seen to crash at the exit of a program that had printed its result.
-    [ "$rc" -eq 0 ] || echo "  (our $1 printed its result, then exited with status $rc)"
-    ours_start=$(awk -v a="$t0" -v b="$t1" -v s="$ours_time" 'BEGIN { printf "%.4f", b - a - s }')
-}
 
 # The table, one row per job, size and peer, and Wine's start-up per job and size.
 rows=()
@@ -148,45 +91,7 @@ add_start() {  # JOB SIZE START-TIMES-NAME
     starts+=("$(job_index "$1") $2 |$(printf '%-8s %6s MiB   %8.4f %8.4f' "$1" "$2" "$best" "$median")")
 }
 
-# The CRC-32 peer: cksum computes it where it offers the variant zlib computes (the check
-# value of "123456789" is cbf43926); otherwise plain cksum, whose POSIX CRC differs, is timed
-# all the same and its value only checked to stay the same from round to round.
-cksum_args=()
-cksum_label="cksum (POSIX CRC)"
-cksum_same=false
-if check=$(printf 123456789 | cksum -a crc32b 2>/dev/null) &&
-    { [ "${check%% *}" = 3421780262 ] || [ "${check%% *}" = cbf43926 ]; }; then
-    cksum_args=(-a crc32b)
-    cksum_label="cksum -a crc32b"
-    cksum_same=true
-fi
-
-# zlib's crc32 in 1 MiB reads; prints the seconds from opening the file to the result, and
-# the CRC.
-zlib_crc() {
-    python3 -c '
-import sys, time, zlib
-start = time.perf_counter()
-crc = 0
-with open(sys.argv[1], "rb") as f:
-    while True:
-        piece = f.read(1 << 20)
-        if not piece:
-            break
-        crc = zlib.crc32(piece, crc)
-print("%.4f %08x" % (time.perf_counter() - start, crc))
-' "$1"
-}
-
-# The order of the sides in a round: turned by one each round, so no side always goes first.
-round_order() {  # ROUND SIDE...
-    local round=$1
-    shift
-    local sides=("$@") n=$# i
-    for ((i = 0; i < n; i++)); do
-        printf '%s ' "${sides[(i + round - 1) % n]}"
-    done
-}
+choose_cksum
 
 crc_job() {
     local size=$1 input=$work/input.bin round side t0 t1 zlib_value cksum_value first_cksum=""
@@ -218,14 +123,7 @@ crc_job() {
             esac
         done
         echo "$line"
-        [ "${ours_result,,}" = "$zlib_value" ] || mismatch "ours $ours_result, zlib $zlib_value"
-        if $cksum_same; then
-            [[ $cksum_value =~ ^[0-9]+$ ]] && cksum_value=$(printf '%08x' "$cksum_value")
-            [ "${ours_result,,}" = "${cksum_value,,}" ] || mismatch "ours $ours_result, cksum $cksum_value"
-        else
-            [ -n "$first_cksum" ] || first_cksum=$cksum_value
-            [ "$cksum_value" = "$first_cksum" ] || mismatch "cksum changed from $first_cksum to $cksum_value"
-        fi
+        check_crc "$ours_result" "$zlib_value" "$cksum_value" first_cksum
     done
     add_row crc "$size" "$cksum_label" cksum_times our_times privates addresses
     add_row crc "$size" "zlib.crc32" zlib_times our_times privates addresses
@@ -264,9 +162,6 @@ compare_job() {
     add_row compare "$size" cmp cmp_times our_times privates addresses
     add_start compare "$size" start_times
 }
-
-# The parts of a folder, "NAME SIZE" a line.
-part_list() { (cd "$1" && find . -type f -printf '%f %s\n' | sort); }
 
 split_job() {
     local size=$1 input=$work/input.bin peer=$work/split-peer ours=$work/split-ours round side t0 t1
@@ -350,15 +245,10 @@ join_job() {
     add_start join "$size" start_times
 }
 
-echo "Pelkaron benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), source $(git -C "$root" describe --always --dirty 2>/dev/null || echo unknown)"
-echo "$(nproc) processors, $(awk '/^MemTotal:/ { printf "%.0f", $2 / 1048576 }' /proc/meminfo) GiB memory," \
-    "$(wine --version), $(cksum --version | head -n 1), $(cmp --version | head -n 1), Python $(python3 -c 'import platform; print(platform.python_version())')"
+print_source_line
+print_machine_line
 echo "sizes ${sizes[*]} MiB, $rounds rounds each, files on tmpfs $tmpfs"
-if ! $cksum_same; then
-    echo "note: this cksum has no CRC-32 of the zlib kind; it computes the POSIX CRC (another polynomial"
-    echo "      order and the length appended) and is timed as the peer all the same. Our CRC is checked"
-    echo "      against zlib's."
-fi
+print_cksum_note
 
 # One start beforehand, so that no round pays for loading Wine itself.
 run "$exe" >/dev/null 2>&1 || true

@@ -3,11 +3,16 @@
 //   SECONDS PRIVATE-MiB ADDRESS-SPACE-MiB RESULT
 // The two MiB figures are how far the process grew during the job at the most; RESULT is
 // the CRC text, the comparer's box text, or "done" for a split or a join.
+// Or starts the job, presses Cancel DELAY-MS milliseconds after Ok, and prints
+//   LATENCY-SECONDS SECONDS-TO-CANCEL TITLE-AT-CANCEL
+// LATENCY is the time from the Cancel press until the window is idle again (busy flag clear,
+// idle title, Ok and Cancel usable); TITLE-AT-CANCEL tells how far the job had got.
 // Usage:
 //   tool_bench crc FILE
 //   tool_bench compare FILE-ONE FILE-TWO
 //   tool_bench split INPUT PART-MiB BASE     (parts BASE.001, BASE.002, ...)
 //   tool_bench join FIRST-PART OUTPUT
+//   tool_bench cancel JOB JOB-ARGUMENTS... DELAY-MS   (JOB and its arguments as above)
 #include <windows.h>
 
 #include <cstdio>
@@ -24,13 +29,59 @@
 
 namespace {
 
-int BenchCrc(char** args)
+// Each Open... opens the job's tool window and fills it in for Ok; null after saying why it
+// could not.
+
+HWND OpenCrc(char** args)
 {
     HWND crc = OpenTool(CreateCrcWindow, "no File CRC32 window");
-    if (!crc) {
-        return 1;
+    if (crc) {
+        SetDlgItemTextA(crc, IDC_FILE_FIRST, args[0]);
     }
-    SetDlgItemTextA(crc, IDC_FILE_FIRST, args[0]);
+    return crc;
+}
+
+HWND OpenCompare(char** args)
+{
+    HWND comparer = OpenTool(CreateComparerWindow, "no File Comparer window");
+    if (comparer) {
+        SetDlgItemTextA(comparer, IDC_FILE_FIRST, args[0]);
+        SetDlgItemTextA(comparer, IDC_FILE_SECOND, args[1]);
+    }
+    return comparer;
+}
+
+HWND OpenSplit(char** args)
+{
+    if (std::atoi(args[1]) <= 0) {
+        Usage();
+        return nullptr;
+    }
+    HWND splitter = OpenTool(CreateSplitterWindow, "no File Splitter window");
+    if (splitter) {
+        SetDlgItemTextA(splitter, IDC_SPLIT_SIZE, args[1]);
+        SendDlgItemMessageA(splitter, IDC_SPLIT_UNITS, CB_SETCURSEL, SplitUnitMB, 0);
+        SendDlgItemMessageA(splitter, IDC_SPLIT_EXTENSION, CB_SETCURSEL, PartStyleThreeDigit, 0);
+        SetDlgItemTextA(splitter, IDC_FILE_SECOND, args[2]);
+        SetDlgItemTextA(splitter, IDC_FILE_FIRST, args[0]);
+    }
+    return splitter;
+}
+
+HWND OpenJoin(char** args)
+{
+    HWND joiner = OpenTool(CreateJoinerWindow, "no File Joiner window");
+    if (joiner) {
+        SetDlgItemTextA(joiner, IDC_FILE_FIRST, args[0]);
+        SetDlgItemTextA(joiner, IDC_FILE_SECOND, args[1]);
+        // The parts stay, as they do with the peer, and are read again in the next round.
+        CheckDlgButton(joiner, IDC_JOIN_DELETE_PARTS, BST_UNCHECKED);
+    }
+    return joiner;
+}
+
+int BenchCrc(HWND crc)
+{
     const ToolRun run = TimeTool(crc, kCrcTitle);
     // A box means the file could not be read.
     if (run.box) {
@@ -43,14 +94,8 @@ int BenchCrc(char** args)
     return text[0] != '\0' ? 0 : 1;
 }
 
-int BenchCompare(char** args)
+int BenchCompare(HWND comparer)
 {
-    HWND comparer = OpenTool(CreateComparerWindow, "no File Comparer window");
-    if (!comparer) {
-        return 1;
-    }
-    SetDlgItemTextA(comparer, IDC_FILE_FIRST, args[0]);
-    SetDlgItemTextA(comparer, IDC_FILE_SECOND, args[1]);
     const ToolRun run = TimeTool(comparer, kComparerTitle);
     // The comparer tells every result in a box, so the box is the end, not a failure.
     if (!run.box) {
@@ -66,71 +111,95 @@ int BenchCompare(char** args)
     return 0;
 }
 
-int BenchSplit(char** args)
+// The split and the join: the worker sets the title once per part through this thread's
+// message loop. A box means the job failed.
+int BenchWriter(HWND tool, const char* idleTitle)
 {
-    if (std::atoi(args[1]) <= 0) {
-        return Usage();
-    }
-    HWND splitter = OpenTool(CreateSplitterWindow, "no File Splitter window");
-    if (!splitter) {
-        return 1;
-    }
-    SetDlgItemTextA(splitter, IDC_SPLIT_SIZE, args[1]);
-    SendDlgItemMessageA(splitter, IDC_SPLIT_UNITS, CB_SETCURSEL, SplitUnitMB, 0);
-    SendDlgItemMessageA(splitter, IDC_SPLIT_EXTENSION, CB_SETCURSEL, PartStyleThreeDigit, 0);
-    SetDlgItemTextA(splitter, IDC_FILE_SECOND, args[2]);
-    SetDlgItemTextA(splitter, IDC_FILE_FIRST, args[0]);
-    // The worker sets the title once per part through this thread's message loop. A box
-    // means the split failed.
-    const ToolRun run = TimeTool(splitter, kSplitterTitle);
+    const ToolRun run = TimeTool(tool, idleTitle);
     if (run.box) {
         return ReportBox(run.box);
     }
-    DestroyWindow(splitter);
+    DestroyWindow(tool);
     PrintRun(run, "done");
     return 0;
 }
 
-int BenchJoin(char** args)
+int BenchSplit(HWND splitter)
 {
-    HWND joiner = OpenTool(CreateJoinerWindow, "no File Joiner window");
-    if (!joiner) {
-        return 1;
-    }
-    SetDlgItemTextA(joiner, IDC_FILE_FIRST, args[0]);
-    SetDlgItemTextA(joiner, IDC_FILE_SECOND, args[1]);
-    // The parts stay, as they do with the peer, and are read again in the next round.
-    CheckDlgButton(joiner, IDC_JOIN_DELETE_PARTS, BST_UNCHECKED);
-    const ToolRun run = TimeTool(joiner, kJoinerTitle);
-    if (run.box) {
-        return ReportBox(run.box);
-    }
-    DestroyWindow(joiner);
-    PrintRun(run, "done");
-    return 0;
+    return BenchWriter(splitter, kSplitterTitle);
+}
+
+int BenchJoin(HWND joiner)
+{
+    return BenchWriter(joiner, kJoinerTitle);
 }
 
 struct Job {
     const char* name;
     int argumentCount;
-    int (*bench)(char** args);
+    const char* idleTitle;
+    int resultField;  // the field a finished job puts its result in; 0: none
+    HWND (*open)(char** args);
+    int (*bench)(HWND tool);
 };
 
 constexpr Job kJobs[] = {
-    {"crc", 1, BenchCrc},
-    {"compare", 2, BenchCompare},
-    {"split", 3, BenchSplit},
-    {"join", 2, BenchJoin},
+    {"crc", 1, kCrcTitle, IDC_FILE_SECOND, OpenCrc, BenchCrc},
+    {"compare", 2, kComparerTitle, 0, OpenCompare, BenchCompare},
+    {"split", 3, kSplitterTitle, 0, OpenSplit, BenchSplit},
+    {"join", 2, kJoinerTitle, 0, OpenJoin, BenchJoin},
 };
+
+// The job stopped by Cancel. Every tool stops without a box on Cancel, so a box is a failure,
+// and so is a result put in all the same: the Cancel did not stop the job.
+int BenchCancel(const Job& job, HWND tool, DWORD delayMs)
+{
+    const CancelRun run = CancelTool(tool, job.idleTitle, delayMs);
+    if (run.endedEarly) {
+        if (run.box) {
+            return ReportBox(run.box);
+        }
+        std::fprintf(stderr, "the %s job was over after %.4f seconds, before Cancel was due\n", job.name,
+                     run.secondsToCancel);
+        return 1;
+    }
+    if (run.box) {
+        std::fprintf(stderr, "a box after Cancel: ");
+        return ReportBox(run.box);
+    }
+    if (job.resultField != 0) {
+        char text[32] = {};
+        GetDlgItemTextA(tool, job.resultField, text, sizeof text);
+        if (text[0] != '\0') {
+            std::fprintf(stderr, "the result %s was shown after Cancel\n", text);
+            return 1;
+        }
+    }
+    DestroyWindow(tool);
+    std::printf("%.4f %.4f %s\n", run.seconds, run.secondsToCancel, run.titleAtCancel);
+    return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const bool cancel = argc > 2 && std::strcmp(argv[1], "cancel") == 0;
+    char** words = cancel ? argv + 2 : argv + 1;
+    const int count = cancel ? argc - 3 : argc - 1;  // the job's name and arguments
     for (const Job& job : kJobs) {
-        if (argc == job.argumentCount + 2 && std::strcmp(argv[1], job.name) == 0) {
-            return job.bench(argv + 2);
+        if (count != job.argumentCount + 1 || std::strcmp(words[0], job.name) != 0) {
+            continue;
         }
+        const int delayMs = cancel ? std::atoi(words[count]) : 0;
+        if (cancel && delayMs <= 0) {
+            return Usage();
+        }
+        HWND tool = job.open(words + 1);
+        if (!tool) {
+            return 1;
+        }
+        return cancel ? BenchCancel(job, tool, static_cast<DWORD>(delayMs)) : job.bench(tool);
     }
     return Usage();
 }

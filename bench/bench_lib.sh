@@ -1,0 +1,158 @@
+# shellcheck shell=bash
+# Sourced by the benchmark scripts (bench/run_all.sh, bench/media.sh): what they share in
+# building, running ours under Wine, timing, summing up and checking results. The caller
+# sets `root` (the source tree), `work` (its folder of files, on a tmpfs) and `exe`
+# (tool_bench.exe) before it uses the functions that need them.
+
+. "$(dirname "${BASH_SOURCE[0]}")/build_targets.sh"
+
+fail() {
+    echo "${0##*/}: $*" >&2
+    exit 1
+}
+
+# Checks that DIR is a tmpfs with MiB free, and that the machine has MiB and 1 GiB more
+# available for the scratch of warm_pages.
+check_tmpfs_room() {  # DIR MiB VARIABLE-THAT-NAMES-DIR
+    local dir=$1 needed_mib=$2 free_mib available_mib
+    [ "$(stat -f -c %T "$dir" 2>/dev/null)" = tmpfs ] || fail "$dir is not a tmpfs (set $3)"
+    free_mib=$(($(stat -f -c '%a * %S' "$dir") / 1048576))
+    [ "$free_mib" -ge "$needed_mib" ] || fail "$dir has $free_mib MiB free, the run needs $needed_mib MiB"
+    available_mib=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
+    [ "$available_mib" -ge $((needed_mib + 1024)) ] ||
+        fail "$available_mib MiB of memory available, the run needs $((needed_mib + 1024)) MiB"
+}
+
+# A Wine prefix of the benchmark's own, so that its server serves no test run meanwhile and
+# stopping it at the end stops nobody else's. The server stays up between the runs, so that
+# each start costs what a warm start costs. Sets `prefix`.
+start_bench_prefix() {  # PREFIX
+    prefix=$1
+    "$root/scripts/wine-prefix.sh" "$prefix" setup
+}
+stop_bench_prefix() { "$root/scripts/wine-prefix.sh" "$prefix" stop; }
+# A Windows program in the benchmark's prefix.
+run() { "$root/scripts/wine-test-run.sh" "$prefix" "$@"; }
+
+# Seconds between two $EPOCHREALTIME readings.
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", b - a }'; }
+
+# "BEST MEDIAN" of the numbers given.
+best_median() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 }
+        END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.4f %.4f", v[1], m }'
+}
+largest_of() { printf '%s\n' "$@" | sort -g | tail -n 1; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+
+# Fresh pages for the next writer: scratch of the given MiB (at least 1 GiB) written and
+# freed on the tmpfs of the work folder.
+warm_pages() {
+    local mib=$(($1 > 1024 ? $1 : 1024))
+    dd if=/dev/zero of="$work/scratch" bs=1M count="$mib" status=none
+    rm -f "$work/scratch"
+}
+
+mismatches=0
+mismatch() {
+    echo "  RESULT DIFFERS: $*"
+    mismatches=$((mismatches + 1))
+}
+
+# One run of ours, tool_bench.exe with the arguments given; sets ours_time, ours_private,
+# ours_address, ours_result and ours_start (Wine's start-up and exit: the wall time around
+# the process less the time inside).
+run_ours() {
+    local t0 t1 line rc=0 err="$work/ours.err"
+    t0=$EPOCHREALTIME
+    line=$(run "$exe" "$@" 2>"$err") || rc=$?
+    t1=$EPOCHREALTIME
+    if ! read -r ours_time ours_private ours_address ours_result <<<"$line" ||
+        ! [[ $ours_time =~ ^[0-9.]+$ ]]; then
+        cat "$err" >&2
+        fail "our $1 gave no result (exit status $rc)"
+    fi
+    # Wine has been seen to crash at the exit of a program that had printed its result.
+    [ "$rc" -eq 0 ] || echo "  (our $1 printed its result, then exited with status $rc)"
+    ours_start=$(awk -v a="$t0" -v b="$t1" -v s="$ours_time" 'BEGIN { printf "%.4f", b - a - s }')
+}
+
+# The order of the sides in a round: turned by one each round, so no side always goes first.
+round_order() {  # ROUND SIDE...
+    local round=$1
+    shift
+    local sides=("$@") n=$# i
+    for ((i = 0; i < n; i++)); do
+        printf '%s ' "${sides[(i + round - 1) % n]}"
+    done
+}
+
+# The CRC-32 peer: cksum computes it where it offers the variant zlib computes (the check
+# value of "123456789" is cbf43926); otherwise plain cksum, whose POSIX CRC differs, is timed
+# all the same and its value only checked to stay the same from round to round. Sets
+# cksum_args, cksum_label and cksum_same.
+choose_cksum() {
+    local check
+    cksum_args=()
+    cksum_label="cksum (POSIX CRC)"
+    cksum_same=false
+    if check=$(printf 123456789 | cksum -a crc32b 2>/dev/null) &&
+        { [ "${check%% *}" = 3421780262 ] || [ "${check%% *}" = cbf43926 ]; }; then
+        cksum_args=(-a crc32b)
+        cksum_label="cksum -a crc32b"
+        cksum_same=true
+    fi
+}
+
+# Checks our CRC text against zlib's and the cksum value of the same file as choose_cksum
+# decided; FIRST-NAME names the variable that keeps the first cksum value seen.
+check_crc() {  # OURS ZLIB CKSUM-VALUE FIRST-NAME
+    local ours=$1 zlib_value=$2 cksum_value=$3
+    # A name of its own, which the caller's variable may not share.
+    local -n check_first=$4
+    [ "${ours,,}" = "$zlib_value" ] || mismatch "ours $ours, zlib $zlib_value"
+    if $cksum_same; then
+        [[ $cksum_value =~ ^[0-9]+$ ]] && cksum_value=$(printf '%08x' "$cksum_value")
+        [ "${ours,,}" = "${cksum_value,,}" ] || mismatch "ours $ours, cksum $cksum_value"
+    else
+        [ -n "$check_first" ] || check_first=$cksum_value
+        [ "$cksum_value" = "$check_first" ] || mismatch "cksum changed from $check_first to $cksum_value"
+    fi
+}
+
+# zlib's crc32 in 1 MiB reads; prints the seconds from opening the file to the result, and
+# the CRC.
+zlib_crc() {
+    python3 -c '
+import sys, time, zlib
+start = time.perf_counter()
+crc = 0
+with open(sys.argv[1], "rb") as f:
+    while True:
+        piece = f.read(1 << 20)
+        if not piece:
+            break
+        crc = zlib.crc32(piece, crc)
+print("%.4f %08x" % (time.perf_counter() - start, crc))
+' "$1"
+}
+
+# The parts of a folder, "NAME SIZE" a line.
+part_list() { (cd "$1" && find . -type f -printf '%f %s\n' | sort); }
+
+# The first line of the report: the date and the source.
+print_source_line() {
+    echo "Pelkaron benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC'), source $(git -C "$root" describe --always --dirty 2>/dev/null || echo unknown)"
+}
+# The machine and the peers' versions.
+print_machine_line() {
+    echo "$(nproc) processors, $(awk '/^MemTotal:/ { printf "%.0f", $2 / 1048576 }' /proc/meminfo) GiB memory," \
+        "$(wine --version), $(cksum --version | head -n 1), $(cmp --version | head -n 1), Python $(python3 -c 'import platform; print(platform.python_version())')"
+}
+print_cksum_note() {
+    if ! $cksum_same; then
+        echo "note: this cksum has no CRC-32 of the zlib kind; it computes the POSIX CRC (another polynomial"
+        echo "      order and the length appended) and is timed as the peer all the same. Our CRC is checked"
+        echo "      against zlib's."
+    fi
+}
