@@ -45,7 +45,7 @@ namespace {
 
 FileOwner OpenDiskFile(const char* name, DWORD access, DWORD share, DWORD disposition, DWORD attributes)
 {
-    FileOwner file(CreateFileA(name, access, share, nullptr, disposition, attributes, nullptr));
+    FileOwner file(gCreateFile(name, access, share, nullptr, disposition, attributes, nullptr));
     if (file.valid() && GetFileType(file.get()) != FILE_TYPE_DISK) {
         file.reset();
         SetLastError(ERROR_BAD_DEV_TYPE);

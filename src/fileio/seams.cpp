@@ -20,6 +20,7 @@ BlockAllocator gAllocateHandleList = AllocatePages;
 ThreadStarter gStartThread = CreateThread;
 ThreadStarter gStartStretchThread = CreateThread;
 ThreadStarter gStartWriterThread = CreateThread;
+FileOpener gCreateFile = CreateFileA;
 FileFlusher gFlushFile = FlushFileBuffers;
 FileReader gReadFile = ReadFile;
 FileWriter gWriteFile = WriteFile;

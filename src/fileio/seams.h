@@ -12,6 +12,8 @@ using BlockAllocator = void* (*)(size_t size);
 using ThreadStarter = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
                                       LPDWORD);
 using FileFlusher = BOOL(WINAPI*)(HANDLE file);
+using FileOpener = HANDLE(WINAPI*)(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                   DWORD disposition, DWORD attributes, HANDLE templateFile);
 using FileReader = BOOL(WINAPI*)(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got,
                                  LPOVERLAPPED overlapped);
 using FileWriter = BOOL(WINAPI*)(HANDLE file, LPCVOID data, DWORD size, LPDWORD written,
@@ -29,6 +31,9 @@ extern ThreadStarter gStartThread;
 extern ThreadStarter gStartStretchThread;
 // The thread that writes a split's or a join's chunks behind its reads (CreateThread).
 extern ThreadStarter gStartWriterThread;
+// Every open and creation of the workers' files (CreateFile): a test makes one slow, refused
+// or shared differently.
+extern FileOpener gCreateFile;
 // The flush of a join's output before its parts are deleted (FlushFileBuffers).
 extern FileFlusher gFlushFile;
 // Every read of the workers (ReadFile): a test makes one fail or come back short.
