@@ -1,0 +1,115 @@
+#include "fileio/medium.h"
+
+#include <winioctl.h>
+
+#include "common/owner.h"
+
+namespace {
+
+// Room for a full path in UTF-8, as the choosers and fields give it.
+constexpr DWORD kPathRoom = MAX_PATH * 3 + 1;
+
+// The root of the volume that holds the file (a drive's root, a share's, or the folder a
+// volume is mounted in), with its trailing backslash; false when it cannot be told.
+bool VolumeRootOf(const char* path, char* root)
+{
+    char full[kPathRoom];
+    const DWORD length = GetFullPathNameA(path, kPathRoom, full, nullptr);
+    return length > 0 && length < kPathRoom && GetVolumePathNameA(full, root, kPathRoom);
+}
+
+// What the storage device under the volume says of seeks (Windows 8 and later answer).
+SeekPenalty QuerySeekPenalty(const char* root)
+{
+    char device[kPathRoom];
+    if (GetVolumeNameForVolumeMountPointA(root, device, kPathRoom)) {
+        // "\\?\Volume{...}\" names the volume's directory; without the backslash, its device.
+        device[lstrlenA(device) - 1] = '\0';
+    } else if (root[0] != '\0' && root[1] == ':') {
+        wsprintfA(device, "\\\\.\\%c:", root[0]);
+    } else {
+        return SeekPenalty::Unknown;
+    }
+    // No access is asked for: a standard user may query the device.
+    const FileOwner volume(
+        CreateFileA(device, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!volume) {
+        return SeekPenalty::Unknown;
+    }
+    STORAGE_PROPERTY_QUERY query = {};
+    query.PropertyId = StorageDeviceSeekPenaltyProperty;
+    query.QueryType = PropertyStandardQuery;
+    DEVICE_SEEK_PENALTY_DESCRIPTOR penalty = {};
+    DWORD got = 0;
+    if (!DeviceIoControl(volume.get(), IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query, &penalty,
+                         sizeof penalty, &got, nullptr) ||
+        got < sizeof penalty) {
+        return SeekPenalty::Unknown;
+    }
+    return penalty.IncursSeekPenalty ? SeekPenalty::Yes : SeekPenalty::No;
+}
+
+MediumFacts QueryMediumOf(const char* path)
+{
+    char root[kPathRoom];
+    if (!VolumeRootOf(path, root)) {
+        return {DRIVE_UNKNOWN, SeekPenalty::Unknown};
+    }
+    return {GetDriveTypeA(root), QuerySeekPenalty(root)};
+}
+
+bool IsFat(const char* fileSystem)
+{
+    return lstrcmpiA(fileSystem, "FAT") == 0 || lstrcmpiA(fileSystem, "FAT12") == 0 ||
+           lstrcmpiA(fileSystem, "FAT16") == 0 || lstrcmpiA(fileSystem, "FAT32") == 0;
+}
+
+VolumeFacts QueryVolumeOf(const char* path)
+{
+    VolumeFacts facts = {INT64_MAX, INT64_MAX};
+    char root[kPathRoom];
+    if (!VolumeRootOf(path, root)) {
+        return facts;
+    }
+    char fileSystem[MAX_PATH + 1];
+    if (GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, sizeof fileSystem) &&
+        IsFat(fileSystem)) {
+        facts.largestFile = kLargestFatFile;
+    }
+    ULARGE_INTEGER available = {};
+    if (GetDiskFreeSpaceExA(root, &available, nullptr, nullptr) && available.QuadPart < INT64_MAX) {
+        facts.freeBytes = static_cast<int64_t>(available.QuadPart);
+    }
+    return facts;
+}
+
+}  // namespace
+
+MediumQuery gQueryMedium = QueryMediumOf;
+VolumeQuery gQueryVolume = QueryVolumeOf;
+
+ReadPlan PlanReads(const MediumFacts& medium)
+{
+    switch (medium.driveType) {
+    case DRIVE_REMOVABLE:
+    case DRIVE_CDROM:
+    case DRIVE_REMOTE:
+        return {ReadPattern::Sequential, kSequentialReadSize};
+    default:
+        break;
+    }
+    switch (medium.seekPenalty) {
+    case SeekPenalty::Yes:
+        return {ReadPattern::Sequential, kSequentialReadSize};
+    case SeekPenalty::No:
+        return {ReadPattern::Parallel, 0};
+    case SeekPenalty::Unknown:
+        break;
+    }
+    return {ReadPattern::Parallel, kBalancedReadSize};
+}
+
+bool FlushesBeforeDone(const MediumFacts& medium)
+{
+    return medium.driveType == DRIVE_REMOVABLE;
+}
