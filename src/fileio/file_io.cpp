@@ -43,9 +43,25 @@ int FieldTextLength(HWND window, int id)
 
 namespace {
 
+// The pauses before each new try of an open that another program held off: about two seconds
+// in all.
+constexpr DWORD kSharedOpenPausesMs[] = {50, 100, 200, 400, 600, 650};
+
+bool HeldByAnotherProgram(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
 FileOwner OpenDiskFile(const char* name, DWORD access, DWORD share, DWORD disposition, DWORD attributes)
 {
     FileOwner file(gCreateFile(name, access, share, nullptr, disposition, attributes, nullptr));
+    for (DWORD pause : kSharedOpenPausesMs) {
+        if (file.valid() || disposition != OPEN_EXISTING || !HeldByAnotherProgram(GetLastError())) {
+            break;
+        }
+        gPause(pause);
+        file.reset(gCreateFile(name, access, share, nullptr, disposition, attributes, nullptr));
+    }
     if (file.valid() && GetFileType(file.get()) != FILE_TYPE_DISK) {
         file.reset();
         SetLastError(ERROR_BAD_DEV_TYPE);
@@ -87,6 +103,35 @@ bool FileSizeOf(HANDLE file, int64_t* size)
     }
     *size = value.QuadPart;
     return true;
+}
+
+bool FileSizeByName(const char* name, int64_t* size)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExA(name, GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return false;
+    }
+    *size = static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    return true;
+}
+
+bool IdentityOf(HANDLE file, FileIdentity* identity)
+{
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!GetFileInformationByHandle(file, &info)) {
+        return false;
+    }
+    *identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return true;
+}
+
+bool NameStillNames(const char* name, const FileIdentity& identity)
+{
+    const FileOwner file(gCreateFile(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr));
+    FileIdentity now = {};
+    return file && IdentityOf(file.get(), &now) && now == identity;
 }
 
 bool ReadFromFile(HANDLE file, void* buffer, DWORD size, DWORD* got)

@@ -33,6 +33,10 @@ int FieldTextLength(HWND window, int id);
 // Every file the tools open or create is a disk file: a device (NUL, COM1), a pipe or a FIFO
 // would swallow a split, or block a read that neither Cancel nor a close could end. Opening
 // anything else fails with ERROR_BAD_DEV_TYPE.
+//
+// Antivirus, indexers and sync tools open a file for a moment just after it was written; an
+// open that meets such a program (ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION) is tried
+// again a few times over about two seconds before it fails.
 
 // Opens a file for reading the way every tool does: others may read it, nobody may write.
 FileOwner OpenForReading(const char* name);
@@ -50,6 +54,20 @@ FileOwner CreateNewFile(const char* name, ReadBack readBack = ReadBack::No);
 
 // The size of an open file.
 bool FileSizeOf(HANDLE file, int64_t* size);
+// The size of a named file, asked of its folder without opening it; false when it has none.
+bool FileSizeByName(const char* name, int64_t* size);
+
+// Which file a handle or a name stands for: its volume and its index on that volume.
+struct FileIdentity {
+    DWORD volume;
+    DWORD indexHigh;
+    DWORD indexLow;
+    bool operator==(const FileIdentity&) const = default;
+};
+bool IdentityOf(HANDLE file, FileIdentity* identity);
+// Whether the name still stands for that file; asks for no access, so a file that is held
+// open alone, by this program or another, can be told too.
+bool NameStillNames(const char* name, const FileIdentity& identity);
 
 // Moves the file pointer to `offset` from the start.
 bool SeekFile(HANDLE file, int64_t offset);

@@ -12,6 +12,7 @@ using BlockAllocator = void* (*)(size_t size);
 using ThreadStarter = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
                                       LPDWORD);
 using FileFlusher = BOOL(WINAPI*)(HANDLE file);
+using Pause = void(WINAPI*)(DWORD milliseconds);
 using FileOpener = HANDLE(WINAPI*)(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                                    DWORD disposition, DWORD attributes, HANDLE templateFile);
 using FileReader = BOOL(WINAPI*)(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got,
@@ -34,7 +35,10 @@ extern ThreadStarter gStartWriterThread;
 // Every open and creation of the workers' files (CreateFile): a test makes one slow, refused
 // or shared differently.
 extern FileOpener gCreateFile;
-// The flush of a join's output before its parts are deleted (FlushFileBuffers).
+// The pauses between the tries of an open that another program held off (Sleep).
+extern Pause gPause;
+// The flushes of a join's output before its parts are deleted, and of parts and outputs on a
+// removable drive (FlushFileBuffers).
 extern FileFlusher gFlushFile;
 // Every read of the workers (ReadFile): a test makes one fail or come back short.
 extern FileReader gReadFile;

@@ -6,15 +6,18 @@
 
 #include "common/int64_text.h"
 #include "fileio/file_io.h"
+#include "fileio/medium.h"
 #include "fileio/write_behind.h"
 #include "joiner/joiner.h"
 #include "resources/resource.h"
 #include "toolwindow/part_names.h"
+#include "toolwindow/part_series.h"
 
 namespace {
 
 struct JoinJob {
     HWND window;
+    HWND cancel;         // looked up once: it is tested before every chunk
     NameBlock partName;  // the base name, with each part's number built after it in turn
     size_t baseLength;
     PartStyle style;
@@ -23,6 +26,8 @@ struct JoinJob {
     FileOwner output;
     WriteBehind* behind;     // writes the output while the next chunk is read
     PageBuffer checkBuffer;  // parts and output read back before the parts may go
+    bool flushOutput;        // the output's drive is removable: on the medium before the end
+    DWORD holdError;         // why the check could not hold the part it names
 };
 
 void ShowProgress(const JoinJob& job, int64_t part)
@@ -41,38 +46,12 @@ const char* NamePart(JoinJob& job, int64_t part)
 
 // Whether part `number`, or any later one, lies in the parts' folder: one search over the base
 // name, whatever the gap. Part `number` itself is found when its name exists but cannot be
-// opened, which is no end of the series either.
+// opened, which is no end of the series either. A folder that cannot be searched is no proof.
 bool LaterPartExists(const JoinJob& job, int64_t number)
 {
-    const char* base = job.partName.get();
-    size_t folderEnd = job.baseLength;
-    while (folderEnd > 0 && base[folderEnd - 1] != '\\' && base[folderEnd - 1] != '/' &&
-           base[folderEnd - 1] != ':') {
-        --folderEnd;
-    }
-    const size_t baseFileLength = job.baseLength - folderEnd;
-    const NameBlock pattern = AllocateNameBlock(job.baseLength + sizeof ".*");
-    if (!pattern) {
-        return true;  // unknown: the caller refuses to end the series on a guess
-    }
-    lstrcpynA(pattern.get(), base, static_cast<int>(job.baseLength) + 1);
-    lstrcatA(pattern.get(), ".*");
-    WIN32_FIND_DATAA found;
-    const FindOwner search(FindFirstFileA(pattern.get(), &found));
-    if (!search) {
-        // Only a search that found no name at all says so; the folder gone or not listed
-        // says nothing about the parts in it.
-        return GetLastError() != ERROR_FILE_NOT_FOUND;
-    }
-    bool later = false;
-    do {
-        int64_t foundNumber = 0;
-        const size_t length = strlen(found.cFileName);
-        later = length > baseFileLength + 1 && found.cFileName[baseFileLength] == '.' &&
-                ParsePartSuffix(found.cFileName + baseFileLength + 1, job.style, &foundNumber) &&
-                foundNumber >= number && foundNumber <= job.highestPart;
-    } while (!later && FindNextFileA(search.get(), &found));
-    return later;
+    int64_t found = 0;
+    return FindPartFrom(job.partName.get(), job.baseLength, job.style, number, job.highestPart, &found) !=
+           PartSearch::NoneFound;
 }
 
 // A part that cannot be opened ends the series only when it does not exist in the parts'
@@ -125,10 +104,11 @@ FileOwner CreateOutput(const JoinJob& job)
     }
 }
 
-// Appends the whole part to the output; false after an error, which it has shown. Every read
-// asks for a whole chunk, and the part is done at the first read that gives less; each chunk
-// is written while the next is read. A part that gave fewer bytes than it held when it was
-// opened was not read whole: a read error, not its end.
+// Appends the whole part to the output; false after an error, which it has shown, or at a
+// Cancel request, tested before every chunk. Every read asks for a whole chunk, and the part is
+// done at the first read that gives less; each chunk is written while the next is read. A part
+// that gave fewer bytes than it held when it was opened was not read whole: a read error, not
+// its end.
 bool CopyPart(JoinJob& job, HANDLE part)
 {
     int64_t size = 0;
@@ -138,6 +118,9 @@ bool CopyPart(JoinJob& job, HANDLE part)
     }
     int64_t copied = 0;
     for (;;) {
+        if (CancelButtonPressed(job.cancel)) {
+            return false;
+        }
         // A write that failed stops the reading before it reads on.
         if (job.behind->failed()) {
             ShowError(job.window, job.outputName.get(), kErrorWritingCaption);
@@ -170,7 +153,9 @@ bool CopyPart(JoinJob& job, HANDLE part)
     return true;
 }
 
-enum class PartsCheck { Held, Differ, NoMemory, Cancelled };
+// CannotHold: a part could not be opened alone for its check (another program has it, it has
+// gone); the check names it, with the reason in job.holdError.
+enum class PartsCheck { Held, Differ, CannotHold, NoMemory, Cancelled };
 
 // The joined parts, each held open alone from its check until it is deleted: a part nobody
 // else can open cannot change between the check that found its bytes in the output and its
@@ -225,8 +210,12 @@ PartsCheck CheckPart(JoinJob& job, int64_t number, int64_t outputSize, int64_t* 
         // held all the same, and then passed over, as any part that cannot be deleted is.
         *part = OpenAlone(job.partName.get());
     }
+    if (!part->valid()) {
+        job.holdError = GetLastError();
+        return PartsCheck::CannotHold;
+    }
     int64_t size = 0;
-    if (!part->valid() || !FileSizeOf(part->get(), &size) || size > outputSize - *offset) {
+    if (!FileSizeOf(part->get(), &size) || size > outputSize - *offset) {
         return PartsCheck::Differ;
     }
     constexpr DWORD kHalf = kJoinCheckSize / 2;
@@ -272,6 +261,26 @@ PartsCheck CheckOutputHoldsParts(JoinJob& job, int64_t lastJoined, HeldParts* he
     return offset == outputSize ? PartsCheck::Held : PartsCheck::Differ;
 }
 
+// The part that the check could not hold, why, and that the parts are all kept: the output is
+// whole, and no part is the worse for it.
+void ShowPartNotHeld(const JoinJob& job)
+{
+    char reason[kReasonTextSize] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, job.holdError, 0,
+                   reason, sizeof reason, nullptr);
+    const NameBlock text = AllocateNameBlock(strlen(job.partName.get()) + sizeof "\r\n\r\n" + strlen(reason) +
+                                             sizeof kNothingDeletedText);
+    if (!text) {
+        ShowError(job.window, job.partName.get(), kPartsNotDeletedCaption);
+        return;
+    }
+    lstrcpyA(text.get(), job.partName.get());
+    lstrcatA(text.get(), "\r\n\r\n");
+    lstrcatA(text.get(), reason);
+    lstrcatA(text.get(), kNothingDeletedText);
+    ShowError(job.window, text.get(), kPartsNotDeletedCaption);
+}
+
 bool DeletePartsChecked(HWND joiner)
 {
     return SendDlgItemMessageA(joiner, IDC_JOIN_DELETE_PARTS, BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -282,24 +291,33 @@ bool DeletePartsChecked(HWND joiner)
 int64_t JoinParts(JoinJob& job, FileOwner firstPart)
 {
     FileOwner part = std::move(firstPart);
+    FileIdentity lastJoined = {};
     for (int64_t number = 1;; ++number) {
-        // Tested before every part, so a stop never leaves a part half copied.
-        if (CancelRequested(job.window)) {
+        if (CancelButtonPressed(job.cancel)) {
             return 0;
         }
         if (number > 1) {
             part = OpenAlone(NamePart(job, number));
             if (!part.valid()) {
                 const DWORD error = GetLastError();
-                if (SeriesEndsAt(job, number, error)) {
+                // The series ends here only while the part joined last is still there: a
+                // volume gone from under a folder that stays, or a share that came back
+                // empty, finds no part at all.
+                const bool ends = SeriesEndsAt(job, number, error);
+                if (ends && NameStillNames(NamePart(job, number - 1), lastJoined)) {
                     return number - 1;
                 }
-                NamePart(job, number);
+                // Named: the part that cannot be opened, or the one joined last that has gone.
+                NamePart(job, ends ? number - 1 : number);
                 ShowError(job.window, job.partName.get(), kUnableToOpenCaption);
                 return 0;
             }
         }
         ShowProgress(job, number);
+        if (!IdentityOf(part.get(), &lastJoined)) {
+            ShowError(job.window, job.partName.get(), kReadErrorCaption);
+            return 0;
+        }
         if (!CopyPart(job, part.get())) {
             return 0;
         }
@@ -310,10 +328,44 @@ int64_t JoinParts(JoinJob& job, FileOwner firstPart)
     }
 }
 
+// The bytes of the series as its folder lists them, from part 1 up to the first part that is
+// not there: what the output will hold, or less when a part cannot be told.
+int64_t SeriesSize(JoinJob& job)
+{
+    int64_t total = 0;
+    for (int64_t number = 1; number <= job.highestPart; ++number) {
+        int64_t size = 0;
+        if (!FileSizeByName(NamePart(job, number), &size)) {
+            break;
+        }
+        total += size;
+    }
+    NamePart(job, 1);
+    return total;
+}
+
+// Whether the output's drive can take the whole output, as far as it can be known before the
+// first byte is written; false after the box that says why not.
+bool OutputFits(JoinJob& job)
+{
+    const int64_t size = SeriesSize(job);
+    const VolumeFacts volume = gQueryVolume(job.outputName.get());
+    if (size > volume.largestFile) {
+        ShowError(job.window, job.outputName.get(), kFileTooLargeCaption);
+        return false;
+    }
+    if (size > volume.freeBytes) {
+        ShowError(job.window, job.outputName.get(), kNoRoomCaption);
+        return false;
+    }
+    return true;
+}
+
 void RunJoin(HWND joiner)
 {
     JoinJob job = {};
     job.window = joiner;
+    job.cancel = CancelButtonOf(joiner);
     if (!ReadJoinInputs(joiner, &job)) {
         return;
     }
@@ -331,6 +383,10 @@ void RunJoin(HWND joiner)
         ShowError(joiner, job.partName.get(), kUnableToOpenCaption);
         return;
     }
+    if (!OutputFits(job)) {
+        return;
+    }
+    job.flushOutput = FlushesBeforeDone(gQueryMedium(job.outputName.get()));
     job.output = CreateOutput(job);
     if (!job.output.valid()) {
         return;
@@ -344,6 +400,10 @@ void RunJoin(HWND joiner)
         return;
     }
     if (!DeletePartsChecked(joiner)) {
+        // A stick pulled once the title is back holds the whole file.
+        if (job.flushOutput && !FlushFile(job.output.get())) {
+            ShowError(joiner, job.outputName.get(), kErrorWritingCaption);
+        }
         return;
     }
     // Users delete their parts after a join: only once the output on disk holds them all.
@@ -353,6 +413,9 @@ void RunJoin(HWND joiner)
         break;
     case PartsCheck::Differ:
         ShowError(joiner, job.outputName.get(), kErrorWritingCaption);
+        return;
+    case PartsCheck::CannotHold:
+        ShowPartNotHeld(job);
         return;
     case PartsCheck::NoMemory:
         ShowError(joiner, kLowResourceText);

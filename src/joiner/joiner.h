@@ -11,6 +11,12 @@ constexpr char kJoinerPosValue[] = "PosJoin";
 constexpr char kJoinProgressTitle[] = "Joining File...Part ";
 constexpr char kNotFirstPartText[] = "Input Filename must have .1, .001 or .0001 Extension";
 constexpr char kReadErrorCaption[] = "Read Error";
+// When the check before "Delete Parts" cannot hold a part: the part's name, the system's
+// reason, and this.
+constexpr char kPartsNotDeletedCaption[] = "Parts Not Deleted";
+constexpr char kNothingDeletedText[] = "\r\nNothing was deleted.";
+// Room for the system's reason in a box.
+constexpr size_t kReasonTextSize = 512;
 
 // Before parts are deleted, each is read back with the output's bytes beside it, in two
 // halves of a buffer of this size.

@@ -2,12 +2,14 @@
 #include <cstring>
 
 #include "fileio/file_io.h"
+#include "fileio/medium.h"
 #include "fileio/write_behind.h"
 #include "resources/resource.h"
 #include "splitter/size_text.h"
 #include "splitter/split_plan.h"
 #include "splitter/splitter.h"
 #include "toolwindow/part_names.h"
+#include "toolwindow/part_series.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ struct SplitJob {
     int64_t partSize;
     int64_t inputSize;
     TotalText total;
+    bool flushParts;  // the parts' drive is removable: each part on the medium before the next
 };
 
 void ShowProgress(const SplitJob& job, int64_t part)
@@ -145,7 +148,45 @@ void WriteParts(const SplitJob& job)
         if (!filled) {
             return;
         }
+        if (job.flushParts && !FlushFile(part.get())) {
+            ShowError(job.window, job.partName.get(), kErrorWritingCaption);
+            return;
+        }
     }
+}
+
+// Before the first byte is written: no part of the style named after the base lies in its
+// folder (a name of the series taken, or an older part past its end that a join would take
+// for one of this series), and the drive can take every part. False after the box that says
+// why not; a name that is taken offers Retry, which looks again.
+bool SeriesCanBeWritten(SplitJob& job)
+{
+    for (;;) {
+        int64_t found = 0;
+        if (FindPartFrom(job.partName.get(), job.baseLength, job.style, 1, HighestPartNumber(job.style),
+                         &found) != PartSearch::Found) {
+            break;
+        }
+        BuildPartName(job.partName.get(), job.baseLength, job.style, found);
+        if (!AskRetryCreate(job.window, job.partName.get())) {
+            return false;
+        }
+    }
+    if (job.inputSize == 0) {
+        return true;  // no part to write
+    }
+    BuildPartName(job.partName.get(), job.baseLength, job.style, 1);
+    const VolumeFacts volume = gQueryVolume(job.partName.get());
+    if (std::min(job.partSize, job.inputSize) > volume.largestFile) {
+        ShowError(job.window, job.partName.get(), kFileTooLargeCaption);
+        return false;
+    }
+    if (job.inputSize > volume.freeBytes) {
+        ShowError(job.window, job.partName.get(), kNoRoomCaption);
+        return false;
+    }
+    job.flushParts = FlushesBeforeDone(gQueryMedium(job.partName.get()));
+    return true;
 }
 
 void RunSplit(HWND splitter)
@@ -162,6 +203,9 @@ void RunSplit(HWND splitter)
     if (plan.parts > HighestPartNumber(job.style)) {
         ShowError(splitter,
                   job.style == PartStyleFourDigit ? kTooManyPartsFourDigitText : kTooManyPartsThreeDigitText);
+        return;
+    }
+    if (!SeriesCanBeWritten(job)) {
         return;
     }
     job.total.text[0] = '/';

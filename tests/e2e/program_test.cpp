@@ -74,7 +74,8 @@ TEST_F(Program, SplitFromTheLauncherWritesThePartsOnDisk)
     const std::string input = dir.File("movie.avi");
     const std::vector<uint8_t> content = PatternBytes(3 * 1048576 + 1, 5);
     ASSERT_TRUE(WriteBytes(input, content));
-    // A part already there holds the split busy at a known point: the box asks about it.
+    // A part already there holds the split busy at a known point: the box asks about it before
+    // anything is written.
     const std::string third = input + ".003";
     ASSERT_TRUE(WriteBytes(third, {'x'}));
 
@@ -97,7 +98,8 @@ TEST_F(Program, SplitFromTheLauncherWritesThePartsOnDisk)
     ASSERT_TRUE(run.WaitForBox(splitter, &box)) << "the box about the existing part";
     EXPECT_EQ(MessageBoxCaption(box), "Unable To Create File");
     EXPECT_EQ(MessageBoxText(box), third);
-    EXPECT_EQ(WindowText(splitter), "Splitting File...Part 3/4");
+    EXPECT_EQ(WindowText(splitter), "Splitting File...");
+    EXPECT_FALSE(FileExists(input + ".001")) << "nothing written before the box";
     EXPECT_EQ(GetWindowLongPtrA(splitter, GWLP_USERDATA), 1);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(splitter, 1001)));
     ASSERT_TRUE(DeleteFileA(third.c_str()));

@@ -1,6 +1,8 @@
-// Split and join onto a disk that fills up on the first byte, at a part boundary and inside a
-// part: one box names the file that could not be written, what was written is the input's
-// first bytes, and nothing is deleted. The disk is a small file system of the tests' own,
+// Split and join onto a disk too small for them: refused before the first byte when the disk
+// says so; and when its room goes after that check (another program fills it), the writes meet
+// the full disk on the first byte, at a part boundary and inside a part: one box names the
+// file that could not be written, what was written is the input's first bytes, and nothing is
+// deleted. The disk is a small file system of the tests' own,
 // which the test command mounts where it can (it needs root) and names in PELKARON_SMALL_DISK.
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/medium.h"
 #include "joiner/joiner_fixture.h"
 #include "resources/resource.h"
 #include "splitter/split_plan.h"
@@ -127,6 +130,53 @@ struct Fill {
     int64_t mostWritten;
 };
 
+// The room as the drive told it before the first byte: more than enough. Then the writes meet
+// the disk as it is.
+VolumeFacts RoomGoesAfterTheCheck(const char*)
+{
+    return {INT64_MAX, INT64_MAX};
+}
+
+// Told the truth before the first byte, the split and the join do not begin.
+TEST_F(DiskFull, TooLittleRoomIsRefusedBeforeTheFirstByte)
+{
+    ASSERT_TRUE(LeaveRoom(100 * kKiB));
+    const std::string input = dir_.File("in.bin");
+    ASSERT_TRUE(WriteBytes(input, PatternBytes(static_cast<size_t>(512 * kKiB), 5)));
+    HWND splitter = CreateSplitterWindow(nullptr);
+    ASSERT_NE(splitter, nullptr);
+    SetItemText(splitter, IDC_FILE_FIRST, input);
+    SetItemText(splitter, IDC_FILE_SECOND, OnDisk("p"));
+    SetItemText(splitter, IDC_SPLIT_SIZE, "256");
+    SelectComboItem(splitter, IDC_SPLIT_UNITS, SplitUnitKB);
+    SelectComboItem(splitter, IDC_SPLIT_EXTENSION, PartStyleThreeDigit);
+    std::vector<SeenBox> boxes;
+    ClickButton(splitter, IDC_TOOL_OK);
+    ASSERT_TRUE(AnswerBoxesUntil(
+        splitter, [&] { return !IsToolBusy(splitter) && WindowText(splitter) == kSplitterTitle; }, &boxes));
+    DestroyWindow(splitter);
+    EXPECT_TRUE(
+        IsOneErrorBox(boxes, PartName(OnDisk("p"), Form::ThreeDigit, 1), "Not Enough Room On The Drive"));
+    EXPECT_EQ(FolderNames(disk_), std::vector<std::string>{"filler"});
+
+    HWND joiner = CreateJoinerWindow(nullptr);
+    ASSERT_NE(joiner, nullptr);
+    const std::string base = dir_.File("j.bin");
+    ASSERT_TRUE(
+        WriteBytes(PartName(base, Form::ThreeDigit, 1), PatternBytes(static_cast<size_t>(60 * kKiB), 6)));
+    ASSERT_TRUE(
+        WriteBytes(PartName(base, Form::ThreeDigit, 2), PatternBytes(static_cast<size_t>(60 * kKiB), 7)));
+    SetItemText(joiner, IDC_FILE_FIRST, PartName(base, Form::ThreeDigit, 1));
+    SetItemText(joiner, IDC_FILE_SECOND, OnDisk("out.bin"));
+    boxes.clear();
+    ClickButton(joiner, IDC_TOOL_OK);
+    ASSERT_TRUE(AnswerBoxesUntil(
+        joiner, [&] { return !IsToolBusy(joiner) && WindowText(joiner) == kJoinerTitle; }, &boxes));
+    DestroyWindow(joiner);
+    EXPECT_TRUE(IsOneErrorBox(boxes, OnDisk("out.bin"), "Not Enough Room On The Drive"));
+    EXPECT_EQ(FolderNames(disk_), std::vector<std::string>{"filler"});
+}
+
 TEST_F(DiskFull, SplitNamesThePartThatDidNotFitAndKeepsWhatItWrote)
 {
     // Four parts of 256 KiB.
@@ -139,6 +189,7 @@ TEST_F(DiskFull, SplitNamesThePartThatDidNotFitAndKeepsWhatItWrote)
     const std::string input = dir_.File("in.bin");
     const std::vector<uint8_t> bytes = PatternBytes(4 * kPart, 5);
     ASSERT_TRUE(WriteBytes(input, bytes));
+    ScopedHook<VolumeQuery> roomGoes(gQueryVolume, RoomGoesAfterTheCheck);
     for (const Fill& fill : fills) {
         SCOPED_TRACE(fill.what);
         ASSERT_TRUE(LeaveRoom(fill.room));
@@ -199,6 +250,7 @@ TEST_F(DiskFull, JoinNamesTheOutputKeepsWhatItWroteAndDeletesNoPart)
         Append(joined, parts.back());
     }
     const std::string output = OnDisk("out.bin");
+    ScopedHook<VolumeQuery> roomGoes(gQueryVolume, RoomGoesAfterTheCheck);
     for (const Fill& fill : fills) {
         SCOPED_TRACE(fill.what);
         ASSERT_TRUE(LeaveRoom(fill.room));

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "fileio/medium.h"
 #include "fileio/seams.h"
 #include "joiner/joiner.h"
 #include "joiner/joiner_fixture.h"
@@ -42,6 +44,19 @@ bool Truncate(const std::string& name, int64_t size)
     return (file == INVALID_HANDLE_VALUE || CloseHandle(file)) && ok;
 }
 
+// The one box of a check that could not hold a part: the part's name first, the system's
+// reason, and that nothing was deleted.
+::testing::AssertionResult IsPartsNotDeletedBox(const std::vector<SeenBox>& boxes, const std::string& part)
+{
+    const std::string ending = "Nothing was deleted.";
+    if (boxes.size() != 1 || boxes[0].caption != "Parts Not Deleted" || !boxes[0].errorIcon ||
+        boxes[0].text.rfind(part + "\r\n", 0) != 0 || boxes[0].text.size() < ending.size() ||
+        boxes[0].text.compare(boxes[0].text.size() - ending.size(), ending.size(), ending) != 0) {
+        return ::testing::AssertionFailure() << "not the box naming " << part << ": " << DescribeBoxes(boxes);
+    }
+    return ::testing::AssertionSuccess();
+}
+
 class JoinFaults : public JoinerTest {
 protected:
     std::string Base() const { return dir_.File("c.bin"); }
@@ -51,7 +66,7 @@ protected:
 struct Change {
     const char* name;
     std::function<bool(const std::string& part)> apply;
-    bool partRemains;
+    bool partRemains;  // else the check cannot hold it, and its box names it
 };
 
 TEST_F(JoinFaults, PartChangedAfterItWasJoinedIsNeverDeleted)
@@ -87,8 +102,10 @@ TEST_F(JoinFaults, PartChangedAfterItWasJoinedIsNeverDeleted)
 
             const auto seen = Join(first, "", deleteParts);
 
-            if (deleteParts) {
+            if (deleteParts && change.partRemains) {
                 EXPECT_TRUE(IsOneErrorBox(seen, Base(), "Error Writing To File"));
+            } else if (deleteParts) {
+                EXPECT_TRUE(IsPartsNotDeletedBox(seen, first));
             } else {
                 EXPECT_TRUE(seen.empty());
             }
@@ -251,6 +268,260 @@ TEST_F(JoinFaults, PartsFolderGoneMidJoinIsAnErrorNotAShorterFile)
         ASSERT_TRUE(MoveFileA(moved.c_str(), folder.c_str()));
         ASSERT_TRUE(DeleteFileA(output.c_str()));
     }
+}
+
+// The parts' volume gone from under a folder that stays (a share that came back empty, a stick
+// behind a mount point): no later part is found either, and the series must not end there as
+// a success. The part joined last is no longer there, and its box says so.
+TEST_F(JoinFaults, FolderEmptiedMidJoinIsAnErrorNotAShorterFile)
+{
+    const std::string folder = dir_.File("parts");
+    const std::string moved = dir_.File("moved");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const std::string base = folder + "\\e.bin";
+    const std::vector<size_t> sizes = {1000, 2000, 3000, 4000};
+    const auto joined = MakeParts(base, Form::ThreeDigit, sizes);
+    const std::string output = dir_.File("e.bin");
+    for (bool deleteParts : {false, true}) {
+        SCOPED_TRACE(deleteParts ? "Delete Parts" : "parts kept");
+        bool emptied = false;
+        WindowTextLog titles(joiner_);
+        titles.onText = [&](const std::string& title) {
+            if (title == "Joining File...Part 2") {
+                emptied =
+                    MoveFileA(folder.c_str(), moved.c_str()) && CreateDirectoryA(folder.c_str(), nullptr);
+            }
+        };
+
+        const auto seen = Join(PartName(base, Form::ThreeDigit, 1), output, deleteParts);
+
+        ASSERT_TRUE(emptied);
+        EXPECT_TRUE(IsOneErrorBox(seen, PartName(base, Form::ThreeDigit, 2), "Unable to open file"));
+        EXPECT_EQ(ReadBytes(output), std::vector<uint8_t>(joined.begin(), joined.begin() + 3000));
+        EXPECT_TRUE(PartsKept(moved + "\\e.bin", Form::ThreeDigit, sizes));
+        ASSERT_TRUE(RemoveDirectoryA(folder.c_str()));
+        ASSERT_TRUE(MoveFileA(moved.c_str(), folder.c_str()));
+        ASSERT_TRUE(DeleteFileA(output.c_str()));
+    }
+}
+
+// What the output's drive says of itself (through the seams), and what the join then does.
+VolumeFacts gVolume = {};
+VolumeFacts GivenVolume(const char*)
+{
+    return gVolume;
+}
+MediumFacts gMedium = {};
+MediumFacts GivenMedium(const char*)
+{
+    return gMedium;
+}
+
+// A drive that cannot hold the whole output (FAT: 4 GiB less one byte at the most) or lacks
+// room for it refuses the join before the output exists, with a box naming the output; at the
+// limits themselves the join runs.
+TEST_F(JoinFaults, DriveThatCannotTakeTheOutputRefusesTheJoinBeforeItExists)
+{
+    const std::vector<size_t> sizes = {3000, 4000, 5000};
+    const int64_t total = 12000;
+    struct Row {
+        const char* what;
+        VolumeFacts volume;
+        const char* caption;  // empty: the join runs
+    };
+    const Row rows[] = {
+        {"output larger than the largest file", {total - 1, INT64_MAX}, "File Too Large For The Drive"},
+        {"output as large as the largest file", {total, INT64_MAX}, ""},
+        {"less room than the output", {INT64_MAX, total - 1}, "Not Enough Room On The Drive"},
+        {"room for the output exactly", {INT64_MAX, total}, ""},
+    };
+    const auto joined = MakeParts(Base(), Form::FourDigit, sizes);
+    ScopedHook<VolumeQuery> volume(gQueryVolume, GivenVolume);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        gVolume = row.volume;
+        const std::string output = dir_.File("out.bin");
+
+        const auto seen = Join(PartName(Base(), Form::FourDigit, 1), output, true);
+
+        if (row.caption[0]) {
+            EXPECT_TRUE(IsOneErrorBox(seen, output, row.caption));
+            EXPECT_FALSE(FileExists(output)) << "the output is never begun";
+            EXPECT_TRUE(PartsKept(Base(), Form::FourDigit, sizes));
+        } else {
+            EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
+            EXPECT_EQ(ReadBytes(output), joined);
+            ASSERT_TRUE(DeleteFileA(output.c_str()));
+            MakeParts(Base(), Form::FourDigit, sizes);
+        }
+    }
+}
+
+// On a removable drive the output is flushed to the medium before the join ends, whether or not
+// the parts go; elsewhere only a join that deletes its parts flushes. A flush that fails is a
+// write that failed, and deletes nothing.
+int gFlushes = 0;
+bool gFlushFails = false;
+BOOL WINAPI CountedFlush(HANDLE)
+{
+    ++gFlushes;
+    if (gFlushFails) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+TEST_F(JoinFaults, OutputOnARemovableDriveIsFlushedBeforeTheEnd)
+{
+    const std::vector<size_t> sizes = {3000, 4000};
+    struct Row {
+        UINT driveType;
+        bool deleteParts;
+        bool fails;
+        int flushes;
+    };
+    const Row rows[] = {
+        {DRIVE_REMOVABLE, false, false, 1}, {DRIVE_REMOVABLE, true, false, 1}, {DRIVE_FIXED, false, false, 0},
+        {DRIVE_FIXED, true, false, 1},      {DRIVE_REMOVABLE, false, true, 1},
+    };
+    ScopedHook<MediumQuery> medium(gQueryMedium, GivenMedium);
+    ScopedHook<FileFlusher> flush(gFlushFile, CountedFlush);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.driveType) + (row.deleteParts ? ", Delete Parts" : "") +
+                     (row.fails ? ", failing" : ""));
+        const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
+        gMedium = {row.driveType, SeekPenalty::Unknown};
+        gFlushes = 0;
+        gFlushFails = row.fails;
+        const std::string output = dir_.File("out.bin");
+
+        const auto seen = Join(PartName(Base(), Form::ThreeDigit, 1), output, row.deleteParts);
+
+        EXPECT_EQ(gFlushes, row.flushes);
+        EXPECT_EQ(ReadBytes(output), joined);
+        if (row.fails) {
+            EXPECT_TRUE(IsOneErrorBox(seen, output, "Error Writing To File"));
+        } else {
+            EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
+        }
+        EXPECT_EQ(FileExists(PartName(Base(), Form::ThreeDigit, 1)), !row.deleteParts || row.fails);
+        ASSERT_TRUE(DeleteFileA(output.c_str()));
+    }
+}
+
+// Antivirus, indexers and sync tools open a file for a moment just after it was written. An
+// open that meets one (a sharing or lock violation) is tried again, a few times over about two
+// seconds, before the part counts as one that cannot be opened.
+int gRefusals = 0;   // opens of the part still to be refused
+DWORD gRefusal = 0;  // with this error
+std::string gRefusedPart;
+DWORD gPausedMs = 0;
+FileOpener gRealOpen = nullptr;
+
+HANDLE WINAPI RefusePartAFewTimes(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                  DWORD disposition, DWORD attributes, HANDLE templateFile)
+{
+    if (gRefusals > 0 && access != 0 && gRefusedPart == name) {
+        --gRefusals;
+        SetLastError(gRefusal);
+        return INVALID_HANDLE_VALUE;
+    }
+    return gRealOpen(name, access, share, security, disposition, attributes, templateFile);
+}
+
+void WINAPI NotedPause(DWORD milliseconds)
+{
+    gPausedMs += milliseconds;
+}
+
+TEST_F(JoinFaults, PartHeldForAMomentByAnotherProgramIsWaitedFor)
+{
+    const std::vector<size_t> sizes = {3000, 4000, 5000};
+    struct Row {
+        const char* what;
+        DWORD error;
+        int refusals;
+        bool joined;
+    };
+    const Row rows[] = {
+        {"held by another program for a moment", ERROR_SHARING_VIOLATION, 3, true},
+        {"locked for a moment", ERROR_LOCK_VIOLATION, 6, true},
+        {"held for good", ERROR_SHARING_VIOLATION, 1000, false},
+        {"denied", ERROR_ACCESS_DENIED, 1, false},
+    };
+    ScopedHook<FileOpener> open(gCreateFile, RefusePartAFewTimes);
+    gRealOpen = open.previous();
+    ScopedHook<Pause> pause(gPause, NotedPause);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
+        gRefusedPart = PartName(Base(), Form::ThreeDigit, 2);
+        gRefusals = row.refusals;
+        gRefusal = row.error;
+        gPausedMs = 0;
+        const std::string output = dir_.File("out.bin");
+
+        const auto seen = Join(PartName(Base(), Form::ThreeDigit, 1), output, false);
+
+        if (row.joined) {
+            EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
+            EXPECT_EQ(ReadBytes(output), joined);
+            EXPECT_EQ(gRefusals, 0);
+        } else {
+            EXPECT_TRUE(IsOneErrorBox(seen, gRefusedPart, "Unable to open file"));
+        }
+        if (row.error == ERROR_ACCESS_DENIED) {
+            EXPECT_EQ(gPausedMs, 0u) << "only another program's hold is waited for";
+        } else if (!row.joined) {
+            EXPECT_GE(gPausedMs, 1500u) << "about two seconds of tries";
+            EXPECT_LE(gPausedMs, 3000u);
+        }
+        ASSERT_TRUE(DeleteFileA(output.c_str()));
+    }
+}
+
+// The same with a real second program of this machine holding part 2 alone for a moment as the
+// join starts: the join waits for it and joins the whole series.
+TEST_F(JoinFaults, PartHeldByAnotherProcessForAMomentIsJoined)
+{
+    const std::vector<size_t> sizes = {3000, 4000, 5000};
+    const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
+    const std::string output = dir_.File("out.bin");
+    FileHeldElsewhere holder(PartName(Base(), Form::ThreeDigit, 2), 600);
+    ASSERT_TRUE(holder.holding());
+
+    const auto seen = Join(PartName(Base(), Form::ThreeDigit, 1), output, false);
+
+    EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
+    EXPECT_EQ(ReadBytes(output), joined);
+}
+
+// When the check before "Delete Parts" cannot hold a part, because another program holds it for
+// longer than the tries last, the box names that part and why, says that nothing was deleted,
+// and every part is kept. The output, which is whole, is not blamed.
+TEST_F(JoinFaults, PartHeldDuringTheCheckIsNamedAndNothingIsDeleted)
+{
+    const std::vector<size_t> sizes = {3000, 4000, 5000};
+    const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
+    const std::string first = PartName(Base(), Form::ThreeDigit, 1);
+    const std::string output = dir_.File("out.bin");
+    std::unique_ptr<FileHeldElsewhere> holder;
+    // Part 1 is taken by the other program once it has been joined, as part 3 is copied.
+    WindowTextLog titles(joiner_);
+    titles.onText = [&](const std::string& title) {
+        if (title == "Joining File...Part 3") {
+            holder = std::make_unique<FileHeldElsewhere>(first, 3500);
+        }
+    };
+
+    const auto seen = Join(first, output, true);
+
+    ASSERT_TRUE(holder && holder->holding());
+    EXPECT_TRUE(IsPartsNotDeletedBox(seen, first));
+    holder.reset();
+    EXPECT_EQ(ReadBytes(output), joined) << "the output is whole";
+    EXPECT_TRUE(PartsKept(Base(), Form::ThreeDigit, sizes));
 }
 
 TEST_F(JoinFaults, GapOfSeveralPartsIsAnErrorAndDeletesNothing)

@@ -2,9 +2,12 @@
 // disk whatever ends the join.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
+#include "fileio/write_behind.h"
 #include "joiner/joiner.h"
 #include "joiner/joiner_fixture.h"
 #include "support/read_fault.h"
@@ -22,6 +25,28 @@ BOOL WINAPI FailFlush(HANDLE)
 {
     SetLastError(ERROR_DISK_FULL);
     return FALSE;
+}
+
+// Presses Cancel, as the user does, once the first chunk of part 5 has been read; the hook runs
+// on the worker's thread, where the press is a send that the window's thread serves.
+std::string gPartFive;
+HWND gJoiner = nullptr;
+bool gPressed = false;
+FileReader gRealRead = nullptr;
+
+BOOL WINAPI ReadThenPressCancelInPartFive(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got,
+                                          LPOVERLAPPED overlapped)
+{
+    const BOOL ok = gRealRead(file, buffer, size, got, overlapped);
+    FileIdentity read = {};
+    const FileOwner five(CreateFileA(gPartFive.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr));
+    FileIdentity named = {};
+    if (!gPressed && IdentityOf(file, &read) && five && IdentityOf(five.get(), &named) && read == named) {
+        gPressed = true;
+        SendMessageA(gJoiner, WM_COMMAND, MAKEWPARAM(IDC_TOOL_CANCEL, BN_CLICKED), 0);
+    }
+    return ok;
 }
 
 class JoinWorker : public JoinerTest {
@@ -175,7 +200,8 @@ TEST_F(JoinWorker, CancelDuringPart999KeepsEveryPart)
     const auto seen = RunJoin({}, nullptr, 60000);
 
     EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
-    EXPECT_EQ(ReadBytes(base), joined) << "part 999 is copied to its end";
+    joined.pop_back();
+    EXPECT_EQ(ReadBytes(base), joined) << "Cancel before part 999's first chunk";
     EXPECT_EQ(FolderNames(dir_.path()).size(), 1000u) << "the output and all 999 parts";
 }
 
@@ -219,32 +245,33 @@ TEST_F(JoinWorker, ExistingOutputOffersRetryAndCancel)
     EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"m.avi"});
 }
 
-TEST_F(JoinWorker, CancelDuringPartFiveKeepsPartsAndTheOutputOfOneToFive)
+// Cancel takes effect within one chunk: pressed while part 5 is read, the join stops before
+// that part's next chunk. The output holds parts 1 to 4 and no more of part 5 than was read
+// before the press; every part is kept.
+TEST_F(JoinWorker, CancelDuringPartFiveStopsWithinAChunkAndKeepsEveryPart)
 {
-    const std::vector<size_t> sizes = {1000, 2000, 3000, 4000, 3 * 65536 + 17, 6000, 7000, 8000, 9000};
+    const std::vector<size_t> sizes = {1000, 2000, 3000, 4000, 3 * kChunkSize + 17, 6000, 7000, 8000, 9000};
     MakeParts(Base(), Form::ThreeDigit, sizes);
     std::vector<uint8_t> firstFive;
     for (int number = 1; number <= 5; ++number) {
         Append(firstFive, ReadBytes(PartName(Base(), Form::ThreeDigit, number)));
     }
-    // Cancel is pressed as part 5 begins: its title is shown before its first byte is read.
-    WindowTextLog titles(joiner_);
-    bool cancelOnlyDisabled = false;
-    titles.onText = [&](const std::string& title) {
-        if (title == "Joining File...Part 5") {
-            ClickButton(joiner_, IDC_TOOL_CANCEL);
-            cancelOnlyDisabled = !IsWindowEnabled(GetDlgItem(joiner_, IDC_TOOL_CANCEL)) &&
-                                 IsWindow(joiner_) && IsToolBusy(joiner_);
-        }
-    };
+    const size_t firstFour = 1000 + 2000 + 3000 + 4000;
+    // Cancel is pressed as the first chunk of part 5 has been read.
+    gPartFive = PartName(Base(), Form::ThreeDigit, 5);
+    gJoiner = joiner_;
+    gPressed = false;
+    ScopedHook<FileReader> press(gReadFile, ReadThenPressCancelInPartFive);
+    gRealRead = press.previous();
 
     const auto seen = Join(Base() + ".001", "", true);
 
     EXPECT_TRUE(seen.empty()) << seen[0].text;
-    EXPECT_TRUE(cancelOnlyDisabled) << "Cancel while busy is a stop request, not a close";
-    EXPECT_EQ(ReadBytes(Base()), firstFive) << "part 5 copied to its end, part 6 never begun";
-    EXPECT_EQ(titles.texts().back(), "File Joiner");
-    EXPECT_EQ(titles.texts()[titles.texts().size() - 2], "Joining File...Part 5");
+    EXPECT_TRUE(gPressed);
+    const std::vector<uint8_t> output = ReadBytes(Base());
+    EXPECT_GE(output.size(), firstFour);
+    EXPECT_LE(output.size(), firstFour + kChunkSize) << "no chunk of part 5 after the press";
+    EXPECT_TRUE(std::equal(output.begin(), output.end(), firstFive.begin())) << "a prefix of the parts";
     EXPECT_TRUE(PartsKept(Base(), Form::ThreeDigit, sizes));
     EXPECT_TRUE(IsIdle(joiner_, kJoinerStates));
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/medium.h"
 #include "fileio/seams.h"
 #include "fileio/write_behind.h"
 #include "resources/resource.h"
@@ -241,6 +242,9 @@ TEST_F(SplitWorker, JoinedPartsGiveTheInputBack)
     }
 }
 
+// A part of the series that already exists is named before anything is written, with Retry and
+// Cancel: Retry looks at the whole series again, as often as asked, and the split goes on once
+// the name is free.
 TEST_F(SplitWorker, ExistingPartAsksRetryAsOftenAsWantedAndGoesOnOnceItIsGone)
 {
     const std::string input = MakeInput("input.bin", 3 * kMegabyte);
@@ -251,7 +255,7 @@ TEST_F(SplitWorker, ExistingPartAsksRetryAsOftenAsWantedAndGoesOnOnceItIsGone)
     std::vector<std::string> titlesAtBoxes;
     const std::vector<SeenBox> boxes = Run({IDRETRY, IDRETRY}, [&](size_t index) {
         titlesAtBoxes.push_back(WindowText(window_));
-        EXPECT_EQ(FileSize(input + ".001"), kMegabyte) << "the first part is done before the box";
+        EXPECT_FALSE(FileExists(input + ".001")) << "nothing is written before the box";
         if (index == 1) {
             DeleteFileA(second.c_str());
         }
@@ -264,7 +268,7 @@ TEST_F(SplitWorker, ExistingPartAsksRetryAsOftenAsWantedAndGoesOnOnceItIsGone)
         EXPECT_TRUE(box.errorIcon);
         EXPECT_TRUE(box.ownerDisabled);
     }
-    EXPECT_EQ(titlesAtBoxes, std::vector<std::string>(2, "Splitting File...Part 2/3"));
+    EXPECT_EQ(titlesAtBoxes, std::vector<std::string>(2, "Splitting File..."));
     EXPECT_EQ(titles_->texts(), ProgressTitles(3)) << "a retry sets no title of its own";
     int64_t count = 0;
     EXPECT_TRUE(JoinParts(input, PartStyleThreeDigit, &count) == ReadBytes(input));
@@ -272,7 +276,8 @@ TEST_F(SplitWorker, ExistingPartAsksRetryAsOftenAsWantedAndGoesOnOnceItIsGone)
     EXPECT_TRUE(IsIdle(window_, kSplitterStates));
 }
 
-TEST_F(SplitWorker, ExistingPartCancelledEndsWithTheEarlierPartsKept)
+// Cancel at that box writes nothing: no new part stands beside the old one.
+TEST_F(SplitWorker, ExistingPartCancelledWritesNothing)
 {
     const std::string input = MakeInput("input.bin", 3 * kMegabyte);
     ASSERT_TRUE(WriteBytes(input + ".002", {'o', 'l', 'd'}));
@@ -281,11 +286,11 @@ TEST_F(SplitWorker, ExistingPartCancelledEndsWithTheEarlierPartsKept)
     const std::vector<SeenBox> boxes = Run({IDCANCEL});
     ASSERT_EQ(boxes.size(), 1u) << DescribeBoxes(boxes);
     EXPECT_TRUE(boxes[0].retryCancel);
-    EXPECT_EQ(FileSize(input + ".001"), kMegabyte);
+    EXPECT_EQ(boxes[0].text, input + ".002");
+    EXPECT_FALSE(FileExists(input + ".001"));
     EXPECT_EQ(ReadBytes(input + ".002"), (std::vector<uint8_t>{'o', 'l', 'd'})) << "never overwritten";
     EXPECT_FALSE(FileExists(input + ".003"));
-    const std::vector<std::string> titles = {"Splitting File...", "Splitting File...Part 1/3",
-                                             "Splitting File...Part 2/3", "File Splitter"};
+    const std::vector<std::string> titles = {"Splitting File...", "File Splitter"};
     EXPECT_EQ(titles_->texts(), titles);
     EXPECT_TRUE(IsIdle(window_, kSplitterStates));
 }
@@ -438,6 +443,160 @@ TEST_F(SplitWorker, PartLimitOfThePaddedStylesIsCheckedBeforeAnyPartIsWritten)
         EXPECT_TRUE(IsOneErrorBox(Run(), row.text));
         EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"input.bin"}) << "no part created";
         EXPECT_EQ(titles_->texts(), ProgressTitles(0));
+    }
+}
+
+// An older part of the style past the new series' last, or anywhere in it, is named before
+// anything is written: a join would take it for one of the new series, or refuse a series with
+// a gap. Retry looks again; after the old part has gone, the split runs.
+TEST_F(SplitWorker, OlderPartPastTheSeriesIsNamedBeforeAnythingIsWritten)
+{
+    struct Row {
+        const char* what;
+        PartStyle style;
+        int stale;  // the number of the older part
+    };
+    const Row rows[] = {
+        {"just past the last", PartStyleThreeDigit, 4},
+        {"far past the last", PartStyleFourDigit, 22},
+        {"numbered, past the last", PartStyleNumbered, 12},
+        {"inside the series", PartStyleThreeDigit, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempDir folder;
+        const std::string input = folder.File("input.bin");
+        ASSERT_TRUE(WriteBytes(input, PatternBytes(3 * kMegabyte, 11)));
+        const std::string stale = PartName(input, row.style, row.stale);
+        ASSERT_TRUE(WriteBytes(stale, {'o', 'l', 'd'}));
+        // Not of the style, so no part of this series: never in the way.
+        ASSERT_TRUE(WriteBytes(input + ".01", {'x'}));
+        Fill(input, "", "1", SplitUnitMB, row.style);
+
+        const std::vector<SeenBox> boxes = Run({IDRETRY, IDRETRY}, [&](size_t index) {
+            EXPECT_FALSE(FileExists(PartName(input, row.style, 1))) << "nothing written before the box";
+            if (index == 1) {
+                DeleteFileA(stale.c_str());
+            }
+        });
+
+        ASSERT_EQ(boxes.size(), 2u) << DescribeBoxes(boxes);
+        EXPECT_EQ(boxes[0].text, stale);
+        EXPECT_EQ(boxes[0].caption, "Unable To Create File");
+        EXPECT_TRUE(boxes[0].retryCancel);
+        int64_t count = 0;
+        EXPECT_TRUE(JoinParts(input, row.style, &count) == ReadBytes(input));
+        EXPECT_EQ(count, 3);
+        EXPECT_FALSE(FileExists(PartName(input, row.style, 4)));
+    }
+}
+
+// What the parts' drive says of itself (through the seam), and what the split then does.
+VolumeFacts gVolume = {};
+VolumeFacts GivenVolume(const char*)
+{
+    return gVolume;
+}
+MediumFacts gMedium = {};
+MediumFacts GivenMedium(const char*)
+{
+    return gMedium;
+}
+
+// A drive that cannot hold a part of the split size (FAT holds files of 4 GiB less one byte at
+// the most) or that lacks room for the whole input refuses the split before its first byte,
+// with a box that names the first part; at the limits themselves the split runs.
+TEST_F(SplitWorker, DriveThatCannotTakeTheSeriesRefusesItBeforeTheFirstByte)
+{
+    constexpr int64_t kInput = 5 * kMegabyte + 100;
+    struct Row {
+        const char* what;
+        VolumeFacts volume;
+        const char* caption;  // empty: the split runs
+    };
+    const Row rows[] = {
+        {"parts larger than the largest file",
+         {2 * kMegabyte - 1, INT64_MAX},
+         "File Too Large For The Drive"},
+        {"parts as large as the largest file", {2 * kMegabyte, INT64_MAX}, ""},
+        {"less room than the input", {INT64_MAX, kInput - 1}, "Not Enough Room On The Drive"},
+        {"room for the input exactly", {INT64_MAX, kInput}, ""},
+    };
+    const std::string input = MakeInput("drive.bin", static_cast<size_t>(kInput));
+    ScopedHook<VolumeQuery> volume(gQueryVolume, GivenVolume);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        gVolume = row.volume;
+        const std::string base = dir_.File("parts");
+        Fill(input, base, "2", SplitUnitMB, PartStyleThreeDigit);
+
+        const std::vector<SeenBox> boxes = Run();
+
+        int64_t count = 0;
+        const std::vector<uint8_t> joined = JoinParts(base, PartStyleThreeDigit, &count);
+        if (row.caption[0]) {
+            EXPECT_TRUE(IsOneErrorBox(boxes, PartName(base, PartStyleThreeDigit, 1), row.caption));
+            EXPECT_EQ(count, 0) << "nothing written";
+        } else {
+            EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
+            EXPECT_TRUE(joined == ReadBytes(input));
+        }
+        for (int64_t number = 1; number <= count; ++number) {
+            DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
+        }
+    }
+}
+
+// On a removable drive every part is flushed to the medium before the next is begun, so a
+// stick pulled once the title is back holds every part whole; elsewhere nothing is flushed.
+// A flush that fails is a write that failed.
+int gFlushes = 0;
+bool gFlushFails = false;
+BOOL WINAPI CountedFlush(HANDLE)
+{
+    ++gFlushes;
+    if (gFlushFails) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+TEST_F(SplitWorker, PartsOnARemovableDriveAreFlushedEachInTurn)
+{
+    const std::string input = MakeInput("flush.bin", static_cast<size_t>(3 * kMegabyte + 5));
+    ScopedHook<MediumQuery> medium(gQueryMedium, GivenMedium);
+    ScopedHook<FileFlusher> flush(gFlushFile, CountedFlush);
+    struct Row {
+        UINT driveType;
+        bool fails;
+        int flushes;
+    };
+    for (const Row& row :
+         {Row{DRIVE_REMOVABLE, false, 4}, Row{DRIVE_FIXED, false, 0}, Row{DRIVE_REMOVABLE, true, 1}}) {
+        SCOPED_TRACE(std::to_string(row.driveType) + (row.fails ? ", failing" : ""));
+        gMedium = {row.driveType, SeekPenalty::Unknown};
+        gFlushes = 0;
+        gFlushFails = row.fails;
+        const std::string base = dir_.File("flushed");
+        Fill(input, base, "1", SplitUnitMB, PartStyleThreeDigit);
+
+        const std::vector<SeenBox> boxes = Run();
+
+        EXPECT_EQ(gFlushes, row.flushes);
+        int64_t count = 0;
+        JoinParts(base, PartStyleThreeDigit, &count);
+        if (row.fails) {
+            EXPECT_TRUE(
+                IsOneErrorBox(boxes, PartName(base, PartStyleThreeDigit, 1), "Error Writing To File"));
+            EXPECT_EQ(count, 1) << "no part after the one that could not be flushed";
+        } else {
+            EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
+            EXPECT_EQ(count, 4);
+        }
+        for (int64_t number = 1; number <= count; ++number) {
+            DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
+        }
     }
 }
 
