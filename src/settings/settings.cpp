@@ -35,7 +35,48 @@ bool NormalWindowPosition(HWND window, POINT* at)
     return true;
 }
 
+void OpenForReading(HKEY root, const char* path, REGSAM view, RegistryKey* key)
+{
+    if (RegOpenKeyExA(root, path, 0, KEY_READ | view, key->receive()) != ERROR_SUCCESS) {
+        key->release();
+    }
+}
+
+BOOL CALLBACK AddMonitor(HMONITOR handle, HDC, LPRECT, LPARAM list)
+{
+    auto& monitors = *reinterpret_cast<std::span<Monitor>*>(list);
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (!monitors.empty() && GetMonitorInfoA(handle, &info)) {
+        monitors[0] = {{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom},
+                       {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom}};
+        monitors = monitors.subspan(1);
+    }
+    return TRUE;
+}
+
+size_t ListDisplayMonitors(std::span<Monitor> monitors)
+{
+    std::span<Monitor> left = monitors;
+    if (!EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&left))) {
+        return 0;
+    }
+    return monitors.size() - left.size();
+}
+
+// Moves the window to the rectangle, brought wholly onto a monitor that is there.
+bool MoveOntoMonitors(HWND window, const ScreenRect& wanted)
+{
+    std::array<Monitor, kMostMonitors> monitors{};
+    const size_t count = gListMonitors(monitors);
+    const ScreenRect placed = PlaceOnMonitors(wanted, std::span<const Monitor>(monitors.data(), count));
+    return SetWindowPos(window, nullptr, placed.left, placed.top, 0, 0,
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != 0;
+}
+
 }  // namespace
+
+MonitorList gListMonitors = ListDisplayMonitors;
 
 RegistryKey OpenSettingsForWriting()
 {
@@ -47,13 +88,15 @@ RegistryKey OpenSettingsForWriting()
     return key;
 }
 
-RegistryKey OpenSettingsForReading()
+SettingsReader OpenSettingsForReading()
 {
-    RegistryKey key;
-    if (RegOpenKeyExA(kSettingsRoot, kSettingsKey, 0, KEY_READ, key.receive()) != ERROR_SUCCESS) {
-        key.release();
-    }
-    return key;
+    SettingsReader reader;
+    OpenForReading(kSettingsRoot, kSettingsKey, 0, &reader.keys[0]);
+    // The virtual store is the user's own, shared by both views of the registry.
+    OpenForReading(HKEY_CURRENT_USER, kVirtualStoreWowKey, KEY_WOW64_64KEY, &reader.keys[1]);
+    OpenForReading(HKEY_CURRENT_USER, kVirtualStoreKey, KEY_WOW64_64KEY, &reader.keys[2]);
+    OpenForReading(kOldSettingsRoot, kOldSettingsKey, 0, &reader.keys[3]);
+    return reader;
 }
 
 void WriteBinaryValue(HKEY key, const char* name, const void* data, DWORD size)
@@ -61,11 +104,20 @@ void WriteBinaryValue(HKEY key, const char* name, const void* data, DWORD size)
     RegSetValueExA(key, name, 0, REG_BINARY, static_cast<const BYTE*>(data), size);
 }
 
-bool ReadBinaryValue(HKEY key, const char* name, void* buffer, DWORD size)
+bool ReadBinaryValue(const SettingsReader& reader, const char* name, void* buffer, DWORD size)
 {
-    DWORD got = size;
-    return RegQueryValueExA(key, name, nullptr, nullptr, static_cast<BYTE*>(buffer), &got) == ERROR_SUCCESS &&
-           got == size;
+    for (const RegistryKey& key : reader.keys) {
+        if (!key) {
+            continue;
+        }
+        DWORD got = size;
+        const LSTATUS status =
+            RegQueryValueExA(key.get(), name, nullptr, nullptr, static_cast<BYTE*>(buffer), &got);
+        if (status != ERROR_FILE_NOT_FOUND) {
+            return status == ERROR_SUCCESS && got == size;
+        }
+    }
+    return false;
 }
 
 void WriteWindowPos(HKEY key, HWND window, const char* name)
@@ -78,20 +130,28 @@ void WriteWindowPos(HKEY key, HWND window, const char* name)
     WriteBinaryValue(key, name, position, kPositionValueSize);
 }
 
-bool ReadWindowPos(HKEY key, HWND window, const char* name)
+bool ReadWindowPos(const SettingsReader& reader, HWND window, const char* name)
 {
     int32_t position[2];
     static_assert(sizeof position == kPositionValueSize, "left and top, 4 bytes each");
-    if (!ReadBinaryValue(key, name, position, kPositionValueSize)) {
+    if (!ReadBinaryValue(reader, name, position, kPositionValueSize)) {
         return false;
     }
-    const int x = position[0];
-    const int y = position[1];
-    // Only an upper bound: a window may open partly off the left or top edge.
-    if (x > GetSystemMetrics(SM_CXFULLSCREEN) || y > GetSystemMetrics(SM_CYFULLSCREEN)) {
+    RECT rect;
+    if (!GetWindowRect(window, &rect)) {
         return false;
     }
-    return SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != 0;
+    const ScreenRect saved = {position[0], position[1], position[0] + (rect.right - rect.left),
+                              position[1] + (rect.bottom - rect.top)};
+    if (!MoveOntoMonitors(window, saved)) {
+        return false;
+    }
+    // On a monitor of another resolution the window has been scaled on the way: once more at
+    // its new size.
+    if (GetWindowRect(window, &rect)) {
+        MoveOntoMonitors(window, {rect.left, rect.top, rect.right, rect.bottom});
+    }
+    return true;
 }
 
 void WriteInt32(HKEY key, const char* name, int32_t value)
@@ -99,9 +159,9 @@ void WriteInt32(HKEY key, const char* name, int32_t value)
     WriteBinaryValue(key, name, &value, sizeof value);
 }
 
-bool ReadInt32(HKEY key, const char* name, int32_t* value)
+bool ReadInt32(const SettingsReader& reader, const char* name, int32_t* value)
 {
-    return ReadBinaryValue(key, name, value, sizeof *value);
+    return ReadBinaryValue(reader, name, value, sizeof *value);
 }
 
 void SaveWindowPos(HWND window, const char* name)
@@ -114,9 +174,6 @@ void SaveWindowPos(HWND window, const char* name)
 
 void RestoreWindowPos(HWND window, const char* name)
 {
-    const RegistryKey key = OpenSettingsForReading();
-    if (key) {
-        ReadWindowPos(key.get(), window, name);
-    }
+    ReadWindowPos(OpenSettingsForReading(), window, name);
     ShowWindow(window, SW_SHOWDEFAULT);
 }

@@ -1,36 +1,61 @@
 // Settings store: window positions and the other windows' own settings, as REG_BINARY values
-// under one machine-wide key. Every operation opens the key and closes it again.
+// under one key of the user's. Every operation opens the key and closes it again.
 #pragma once
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "common/owner.h"
+#include "settings/placement.h"
 
-// Machine-wide: shared by every user and every running copy.
-#define kSettingsRoot HKEY_LOCAL_MACHINE
+// The user's own: saved for a standard user too, and never virtualized.
+#define kSettingsRoot HKEY_CURRENT_USER
 constexpr char kSettingsKey[] = "Software\\Tarnwhistle\\Split";
+
+// Where earlier versions kept the settings, read for a value the user's key does not hold yet:
+// the user's virtualized copy of the machine-wide key (the store Windows kept for a 32-bit
+// program, on 64-bit Windows under WOW6432Node), then that key itself.
+#define kOldSettingsRoot HKEY_LOCAL_MACHINE
+constexpr char kOldSettingsKey[] = "Software\\Tarnwhistle\\Split";
+constexpr char kVirtualStoreKey[] = "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\Tarnwhistle\\Split";
+constexpr char kVirtualStoreWowKey[] =
+    "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\WOW6432Node\\Tarnwhistle\\Split";
 
 // A position value: left and top of the window's outer rectangle, little-endian, in pixels
 // of the screen it was saved on. A minimized or maximized window is saved where it is shown
 // when restored.
 constexpr DWORD kPositionValueSize = 8;
 
-// The key, opened for writing (created when missing) or for reading; none when it cannot be.
+// The keys a value is read from, in turn: the user's, then the old ones. A value is taken from
+// the first key that holds it.
+struct SettingsReader {
+    std::array<RegistryKey, 4> keys;
+};
+
+// The user's key, opened for writing (created when missing); none when it cannot be.
 RegistryKey OpenSettingsForWriting();
-RegistryKey OpenSettingsForReading();
+// Whichever of the keys can be opened for reading; none is created.
+SettingsReader OpenSettingsForReading();
 
 void WriteBinaryValue(HKEY key, const char* name, const void* data, DWORD size);
-// True only when a value of exactly that size was read.
-bool ReadBinaryValue(HKEY key, const char* name, void* buffer, DWORD size);
+// True only when a value of exactly that size was read from the first key that holds it.
+bool ReadBinaryValue(const SettingsReader& reader, const char* name, void* buffer, DWORD size);
 // A 4-byte value, little-endian.
 void WriteInt32(HKEY key, const char* name, int32_t value);
-bool ReadInt32(HKEY key, const char* name, int32_t* value);
+bool ReadInt32(const SettingsReader& reader, const char* name, int32_t* value);
 void WriteWindowPos(HKEY key, HWND window, const char* name);
-// True when the window was moved to a valid stored position.
-bool ReadWindowPos(HKEY key, HWND window, const char* name);
+// True when the window was moved to a stored position, brought wholly onto a monitor that is
+// there.
+bool ReadWindowPos(const SettingsReader& reader, HWND window, const char* name);
 
 void SaveWindowPos(HWND window, const char* name);
-// Moves the window to its stored position when there is a valid one; shows it always.
+// Moves the window to its stored position when there is one; shows it always.
 void RestoreWindowPos(HWND window, const char* name);
+
+// The monitors there are now, with their work areas; at most kMostMonitors.
+constexpr size_t kMostMonitors = 16;
+using MonitorList = size_t (*)(std::span<Monitor> monitors);
+extern MonitorList gListMonitors;

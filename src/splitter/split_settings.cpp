@@ -7,10 +7,10 @@
 namespace {
 
 // Applies a stored combo selection; only 1 and 2 change the default index 0.
-void ApplyStoredSelection(HKEY key, HWND splitter, const char* name, int comboId)
+void ApplyStoredSelection(const SettingsReader& reader, HWND splitter, const char* name, int comboId)
 {
     int32_t index = 0;
-    if (ReadInt32(key, name, &index) && (index == 1 || index == 2)) {
+    if (ReadInt32(reader, name, &index) && (index == 1 || index == 2)) {
         SendDlgItemMessageA(splitter, comboId, CB_SETCURSEL, index, 0);
     }
 }
@@ -38,18 +38,14 @@ void SaveSplitSettings(HWND splitter, const char* name)
 
 void LoadSplitSettings(HWND splitter, const char* name)
 {
-    const RegistryKey key = OpenSettingsForReading();
-    if (!key) {
-        ShowWindow(splitter, SW_SHOWDEFAULT);
-        return;
-    }
-    ReadWindowPos(key.get(), splitter, name);
+    const SettingsReader reader = OpenSettingsForReading();
+    ReadWindowPos(reader, splitter, name);
     ShowWindow(splitter, SW_SHOWDEFAULT);
 
     int32_t amount = 0;
-    if (ReadInt32(key.get(), kSplitAmountValue, &amount) && amount > 0) {
+    if (ReadInt32(reader, kSplitAmountValue, &amount) && amount > 0) {
         SetDlgItemInt(splitter, IDC_SPLIT_SIZE, static_cast<UINT>(amount), TRUE);
     }
-    ApplyStoredSelection(key.get(), splitter, kByteKbMbValue, IDC_SPLIT_UNITS);
-    ApplyStoredSelection(key.get(), splitter, kSplitExtValue, IDC_SPLIT_EXTENSION);
+    ApplyStoredSelection(reader, splitter, kByteKbMbValue, IDC_SPLIT_UNITS);
+    ApplyStoredSelection(reader, splitter, kSplitExtValue, IDC_SPLIT_EXTENSION);
 }

@@ -158,21 +158,43 @@ TEST(ProgramFile, AsReleasedIsForWindows7AndLaterAndStripped)
               testsupport::ReadBytes(BinFolder() + "Pelkaron.exe").size());
 }
 
+// The program's manifest as Windows reads it.
+std::string ProgramManifest()
+{
+    HMODULE program =
+        LoadLibraryExA((BinFolder() + "Pelkaron.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!program) {
+        return "";
+    }
+    std::string manifest;
+    if (HRSRC found = FindResourceA(program, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24))) {
+        const auto* text = static_cast<const char*>(LockResource(LoadResource(program, found)));
+        manifest.assign(text, SizeofResource(program, found));
+    }
+    FreeLibrary(program);
+    return manifest;
+}
+
 TEST(ProgramFile, ManifestAsksForPerMonitorScalingWithTheSystemsAsFallback)
 {
     // Wine scales every program alike, so only the manifest itself shows what Windows will do.
-    HMODULE program =
-        LoadLibraryExA((BinFolder() + "Pelkaron.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(program, nullptr);
-    HRSRC found = FindResourceA(program, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
-    ASSERT_NE(found, nullptr);
-    const auto* text = static_cast<const char*>(LockResource(LoadResource(program, found)));
-    const std::string manifest(text, SizeofResource(program, found));
-    FreeLibrary(program);
+    const std::string manifest = ProgramManifest();
+    ASSERT_FALSE(manifest.empty());
     // Windows 10 from 1703 on takes the first entry; 1607 knows only the second; Windows 7
     // to 8.1 read dpiAware alone.
     EXPECT_NE(manifest.find(">PerMonitorV2, System</dpiAwareness>"), std::string::npos) << manifest;
     EXPECT_NE(manifest.find(">true</dpiAware>"), std::string::npos) << manifest;
+}
+
+// Without a requested level Windows virtualizes a 32-bit program's writes to the machine-wide
+// registry and to Program Files for a standard user; with "asInvoker" it does not, and asks for
+// no elevation either. Wine does neither, so the manifest shows it.
+TEST(ProgramFile, ManifestRunsAsTheInvokerWithoutVirtualization)
+{
+    const std::string manifest = ProgramManifest();
+    EXPECT_NE(manifest.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"),
+              std::string::npos)
+        << manifest;
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
-// Window positions in the settings key: what is stored, and which stored values are taken.
+// Window positions in the settings key: what is stored, which stored values are taken, where
+// the window then goes, and the old keys earlier versions kept.
 #include <gtest/gtest.h>
+
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "common/module.h"
 #include "settings/settings.h"
@@ -78,61 +83,132 @@ TEST_F(WindowPosition, MinimizedOrMaximizedWindowSavesItsNormalPlace)
     }
 }
 
+// The monitors as the test lays them out (through the seam): a primary of 1024 by 768 with a
+// taskbar of 40 pixels at the bottom, and one more to its right when `second` is set.
+bool gSecondMonitor = false;
+size_t TestMonitors(std::span<Monitor> monitors)
+{
+    const Monitor primary = {{0, 0, 1024, 768}, {0, 0, 1024, 728}};
+    const Monitor right = {{1024, 0, 2304, 1024}, {1024, 0, 2304, 1024}};
+    monitors[0] = primary;
+    if (!gSecondMonitor) {
+        return 1;
+    }
+    monitors[1] = right;
+    return 2;
+}
+
+// A stored value of exactly 8 bytes is a place; the window then lies wholly inside the work area
+// of the monitor it was saved on, or of the nearest when that one is gone, moved the least.
 TEST_F(WindowPosition, StoredValuesTakenOrRefused)
 {
-    const int cx = GetSystemMetrics(SM_CXFULLSCREEN);
-    const int cy = GetSystemMetrics(SM_CYFULLSCREEN);
     auto bytes = [](int32_t x, int32_t y, size_t size) {
         std::vector<uint8_t> value = PositionBytes(x, y);
         value.resize(size, 0);
         return value;
     };
+    RECT rect;
+    GetWindowRect(window_, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
     const struct {
         const char* what;
+        bool secondMonitor;
         std::vector<uint8_t> stored;
         bool taken;
         int x, y;
     } rows[] = {
-        {"ordinary", bytes(300, 200, 8), true, 300, 200},
-        {"7 bytes", bytes(300, 200, 7), false, 0, 0},
-        {"9 bytes", bytes(300, 200, 9), false, 0, 0},
-        {"empty", {}, false, 0, 0},
-        {"left equal to full-screen width", bytes(cx, 10, 8), true, cx, 10},
-        {"left one beyond", bytes(cx + 1, 10, 8), false, 0, 0},
-        {"top equal to full-screen height", bytes(10, cy, 8), true, 10, cy},
-        {"top one beyond", bytes(10, cy + 1, 8), false, 0, 0},
-        {"both -100", bytes(-100, -100, 8), true, -100, -100},
-        {"far off the left", bytes(-3000, 5, 8), true, -3000, 5},
+        {"ordinary", false, bytes(300, 200, 8), true, 300, 200},
+        {"7 bytes", false, bytes(300, 200, 7), false, 0, 0},
+        {"9 bytes", false, bytes(300, 200, 9), false, 0, 0},
+        {"empty", false, {}, false, 0, 0},
+        {"partly off the left and top", false, bytes(-100, -100, 8), true, 0, 0},
+        {"far off the left", false, bytes(-3000, 5, 8), true, 0, 5},
+        {"partly off the right", false, bytes(1000, 10, 8), true, 1024 - width, 10},
+        {"over the taskbar", false, bytes(10, 700, 8), true, 10, 728 - height},
+        {"on the monitor to the right", true, bytes(1500, 600, 8), true, 1500, 600},
+        {"on the monitor to the right, now gone", false, bytes(1500, 600, 8), true, 1024 - width, 600},
     };
+    ScopedHook<MonitorList> layout(gListMonitors, TestMonitors);
     for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        gSecondMonitor = row.secondMonitor;
         SetWindowPos(window_, nullptr, kStartLeft, kStartTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         ShowWindow(window_, SW_HIDE);
         WriteSetting(kValue, row.stored);
         RestoreWindowPos(window_, kValue);
-        EXPECT_TRUE(IsWindowVisible(window_)) << row.what;
+        EXPECT_TRUE(IsWindowVisible(window_));
         const POINT at = Position();
         if (row.taken) {
-            EXPECT_EQ(at.x, row.x) << row.what;
-            EXPECT_EQ(at.y, row.y) << row.what;
+            EXPECT_EQ(at.x, row.x);
+            EXPECT_EQ(at.y, row.y);
         } else {
-            EXPECT_EQ(at.x, kStartLeft) << row.what;
-            EXPECT_EQ(at.y, kStartTop) << row.what;
+            EXPECT_EQ(at.x, kStartLeft);
+            EXPECT_EQ(at.y, kStartTop);
         }
     }
 }
 
-TEST_F(WindowPosition, ReadBinaryValueTakesOnlyTheExactSize)
+// The monitors the system reports hold every window restored under them wholly.
+TEST_F(WindowPosition, RestoredWindowLiesOnAMonitorThereIs)
 {
-    WriteSetting("Probe", {1, 2, 3, 4});
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(kSettingsRoot, kSettingsKey, 0, KEY_READ, &key), ERROR_SUCCESS);
-    uint8_t buffer[8] = {};
-    EXPECT_TRUE(ReadBinaryValue(key, "Probe", buffer, 4));
-    EXPECT_EQ(buffer[3], 4);
-    EXPECT_FALSE(ReadBinaryValue(key, "Probe", buffer, 3)) << "longer than asked";
-    EXPECT_FALSE(ReadBinaryValue(key, "Probe", buffer, 8)) << "shorter than asked";
-    EXPECT_FALSE(ReadBinaryValue(key, "Missing", buffer, 4));
-    RegCloseKey(key);
+    WriteSetting(kValue, PositionBytes(-500, 100000));
+    RestoreWindowPos(window_, kValue);
+    RECT placed;
+    GetWindowRect(window_, &placed);
+    HMONITOR monitor = MonitorFromRect(&placed, MONITOR_DEFAULTTONULL);
+    ASSERT_NE(monitor, nullptr) << "on no monitor at all";
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetMonitorInfoA(monitor, &info));
+    EXPECT_GE(placed.left, info.rcWork.left);
+    EXPECT_GE(placed.top, info.rcWork.top);
+    EXPECT_LE(placed.right, info.rcWork.right);
+    EXPECT_LE(placed.bottom, info.rcWork.bottom);
+}
+
+// Settings are the user's: saved under the user's key alone. A value the user's key does not
+// hold yet is read from where earlier versions kept it: the user's virtualized copy of the
+// machine-wide key first, then that key itself.
+TEST_F(WindowPosition, OldSettingsCarryOverAndSavesGoToTheUsersKey)
+{
+    struct Row {
+        const char* what;
+        std::vector<std::pair<OldStore, int>> old;  // where, and the left edge stored there
+        int user;                                   // the left edge in the user's key; 0: none
+        int restored;
+    };
+    const Row rows[] = {
+        {"the machine-wide key alone", {{OldStore::Machine, 310}}, 0, 310},
+        {"its virtualized copy (64-bit Windows)",
+         {{OldStore::VirtualStoreWow, 320}, {OldStore::Machine, 310}},
+         0,
+         320},
+        {"its virtualized copy (32-bit Windows)",
+         {{OldStore::VirtualStore, 330}, {OldStore::Machine, 310}},
+         0,
+         330},
+        {"the user's key before all", {{OldStore::VirtualStoreWow, 320}, {OldStore::Machine, 310}}, 340, 340},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DeleteSettingsKey();
+        for (const auto& [store, left] : row.old) {
+            WriteOldSetting(store, kValue, PositionBytes(left, 50));
+        }
+        if (row.user) {
+            WriteSetting(kValue, PositionBytes(row.user, 50));
+        }
+        RestoreWindowPos(window_, kValue);
+        EXPECT_EQ(Position().x, row.restored);
+    }
+
+    SetWindowPos(window_, nullptr, 123, 45, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SaveWindowPos(window_, kValue);
+    EXPECT_EQ(ReadSetting(kValue), PositionBytes(123, 45));
+    EXPECT_EQ(ReadOldSetting(OldStore::Machine, kValue), PositionBytes(310, 50))
+        << "the old key is left alone";
+    EXPECT_EQ(ReadOldSetting(OldStore::VirtualStoreWow, kValue), PositionBytes(320, 50));
 }
 
 TEST_F(WindowPosition, OneValuePerKindSharedByItsWindows)

@@ -11,10 +11,31 @@
 
 namespace testsupport {
 
-std::optional<std::vector<uint8_t>> ReadSetting(const char* name)
+namespace {
+
+struct Place {
+    HKEY root;
+    const char* path;
+    REGSAM view;
+};
+
+Place PlaceOf(OldStore store)
+{
+    switch (store) {
+    case OldStore::VirtualStore:
+        return {HKEY_CURRENT_USER, kVirtualStoreKey, KEY_WOW64_64KEY};
+    case OldStore::VirtualStoreWow:
+        return {HKEY_CURRENT_USER, kVirtualStoreWowKey, KEY_WOW64_64KEY};
+    case OldStore::Machine:
+        return {kOldSettingsRoot, kOldSettingsKey, 0};
+    }
+    return {};
+}
+
+std::optional<std::vector<uint8_t>> ReadFrom(const Place& place, const char* name)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(kSettingsRoot, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    if (RegOpenKeyExA(place.root, place.path, 0, KEY_READ | place.view, &key) != ERROR_SUCCESS) {
         return std::nullopt;
     }
     DWORD type = 0;
@@ -32,16 +53,40 @@ std::optional<std::vector<uint8_t>> ReadSetting(const char* name)
     return result;
 }
 
-void WriteSetting(const char* name, const std::vector<uint8_t>& bytes, std::source_location caller)
+void WriteTo(const Place& place, const char* name, const std::vector<uint8_t>& bytes)
 {
-    CallerTrace trace(caller);
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(kSettingsRoot, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
-                              nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(place.root, place.path, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_WRITE | place.view, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(RegSetValueExA(key, name, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())),
               ERROR_SUCCESS);
     RegCloseKey(key);
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadSetting(const char* name)
+{
+    return ReadFrom({kSettingsRoot, kSettingsKey, 0}, name);
+}
+
+void WriteSetting(const char* name, const std::vector<uint8_t>& bytes, std::source_location caller)
+{
+    CallerTrace trace(caller);
+    WriteTo({kSettingsRoot, kSettingsKey, 0}, name, bytes);
+}
+
+void WriteOldSetting(OldStore store, const char* name, const std::vector<uint8_t>& bytes,
+                     std::source_location caller)
+{
+    CallerTrace trace(caller);
+    WriteTo(PlaceOf(store), name, bytes);
+}
+
+std::optional<std::vector<uint8_t>> ReadOldSetting(OldStore store, const char* name)
+{
+    return ReadFrom(PlaceOf(store), name);
 }
 
 void WriteSettingInt32(const char* name, int32_t value, std::source_location caller)
@@ -63,6 +108,10 @@ void DeleteSetting(const char* name)
 void DeleteSettingsKey()
 {
     RegDeleteKeyA(kSettingsRoot, kSettingsKey);
+    for (OldStore store : {OldStore::VirtualStore, OldStore::VirtualStoreWow, OldStore::Machine}) {
+        const Place place = PlaceOf(store);
+        RegDeleteKeyExA(place.root, place.path, place.view, 0);
+    }
 }
 
 std::vector<uint8_t> PositionBytes(int32_t left, int32_t top)
