@@ -93,6 +93,41 @@ bool ReadJoinInputs(HWND joiner, JoinJob* job)
     return true;
 }
 
+// The name of a file's stream that carries the zone it came from, in a block of its own.
+NameBlock ZoneMarkOf(const char* file)
+{
+    NameBlock name = AllocateNameBlock(strlen(file) + sizeof kZoneMarkStream);
+    if (name) {
+        lstrcpyA(name.get(), file);
+        lstrcatA(name.get(), kZoneMarkStream);
+    }
+    return name;
+}
+
+// A file joined from parts downloaded from the internet keeps the mark Windows put on them, so
+// that the system and the programs that open it still warn of where it came from. The mark of
+// part 1 is copied; a part without one, or a drive without streams, leaves the output as it is.
+void CopyZoneMark(JoinJob& job)
+{
+    const NameBlock from = ZoneMarkOf(NamePart(job, 1));
+    const NameBlock to = ZoneMarkOf(job.outputName.get());
+    if (!from || !to) {
+        return;
+    }
+    const FileOwner mark = OpenForReading(from.get());
+    char text[kLargestZoneMark];
+    DWORD got = 0;
+    int64_t size = 0;
+    if (!mark || !FileSizeOf(mark.get(), &size) || size > kLargestZoneMark ||
+        !ReadFromFile(mark.get(), text, static_cast<DWORD>(size), &got) || got != size) {
+        return;
+    }
+    const FileOwner copy = CreateNewFile(to.get());
+    if (copy) {
+        WriteToFile(copy.get(), text, got);
+    }
+}
+
 FileOwner CreateOutput(const JoinJob& job)
 {
     for (;;) {
@@ -391,6 +426,7 @@ void RunJoin(HWND joiner)
     if (!job.output.valid()) {
         return;
     }
+    CopyZoneMark(job);
     const int64_t lastJoined = JoinParts(job, std::move(firstPart));
     if (lastJoined == 0) {
         return;

@@ -86,6 +86,37 @@ TEST_F(JoinWorker, WithoutAWriterThreadTheOutputIsTheSame)
     EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"m.avi"}) << "and the parts went as asked";
 }
 
+// A file joined from downloaded parts keeps the mark of the zone they came from (the stream
+// Windows puts on a download; under Wine a plain file of that name beside it), so that the
+// system still warns of it; parts without the mark give an output without one.
+TEST_F(JoinWorker, JoinedFileKeepsTheDownloadMarkOfPartOne)
+{
+    const std::vector<uint8_t> mark = {'[', 'Z',  'o',  'n', 'e', 'T', 'r', 'a', 'n', 's', 'f', 'e',  'r',
+                                       ']', '\r', '\n', 'Z', 'o', 'n', 'e', 'I', 'd', '=', '3', '\r', '\n'};
+    for (bool marked : {true, false}) {
+        for (bool deleteParts : {false, true}) {
+            SCOPED_TRACE(std::string(marked ? "marked" : "unmarked") + (deleteParts ? ", Delete Parts" : ""));
+            const auto joined = MakeParts(Base(), Form::ThreeDigit, {3000, 4000});
+            if (marked) {
+                ASSERT_TRUE(WriteBytes(PartName(Base(), Form::ThreeDigit, 1) + ":Zone.Identifier", mark));
+            }
+            const std::string output = dir_.File("out.avi");
+
+            const auto seen = Join(Base() + ".001", output, deleteParts);
+
+            EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
+            EXPECT_EQ(ReadBytes(output), joined);
+            EXPECT_EQ(FileExists(output + ":Zone.Identifier"), marked);
+            if (marked) {
+                EXPECT_EQ(ReadBytes(output + ":Zone.Identifier"), mark);
+            }
+            DeleteFileA((output + ":Zone.Identifier").c_str());
+            DeleteFileA((PartName(Base(), Form::ThreeDigit, 1) + ":Zone.Identifier").c_str());
+            ASSERT_TRUE(DeleteFileA(output.c_str()));
+        }
+    }
+}
+
 TEST_F(JoinWorker, DeletePartsRemovesTheJoinedPartsAndNothingElse)
 {
     const auto joined = MakeParts(Base(), Form::ThreeDigit, {1000, 2000, 3000});
