@@ -2,6 +2,7 @@
 
 #include "common/module.h"
 #include "common/owner.h"
+#include "controls/contrast.h"
 #include "controls/dpi.h"
 #include "controls/hover_buttons.h"
 #include "controls/links.h"
@@ -14,14 +15,9 @@ namespace {
 const char* gAboutSecondLine = "";
 const char* gAboutThirdLine = "";
 
-void PaintCaption(HWND control)
+// Draws the caption's own window text, which screen readers read too.
+void DrawCaption(HWND control, HDC dc)
 {
-    PAINTSTRUCT paint;
-    HDC dc = nullptr;
-    const PaintingOwner painting = BeginPainting(control, &paint, &dc);
-    if (!painting) {
-        return;
-    }
     const int saved = SaveDC(dc);
     // Released after RestoreDC has put the device context's own font back.
     FontOwner font;
@@ -32,10 +28,24 @@ void PaintCaption(HWND control)
         RECT rect;
         GetClientRect(control, &rect);
         SetBkMode(dc, TRANSPARENT);
-        DrawTextA(dc, BoldCaptionText(GetDlgCtrlID(control)), -1, &rect,
-                  DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+        if (gHighContrastOn()) {
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        }
+        char text[kCaptionTextBuffer] = "";
+        GetWindowTextA(control, text, sizeof text);
+        DrawTextA(dc, text, -1, &rect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     }
     RestoreDC(dc, saved);
+}
+
+void PaintCaption(HWND control)
+{
+    PAINTSTRUCT paint;
+    HDC dc = nullptr;
+    const PaintingOwner painting = BeginPainting(control, &paint, &dc);
+    if (painting) {
+        DrawCaption(control, dc);
+    }
 }
 
 // The template's icon control shows the icon at the system's size; it gets the image of the
@@ -103,6 +113,9 @@ LRESULT CALLBACK BoldTextProc(HWND control, UINT message, WPARAM wParam, LPARAM 
     case WM_PAINT:
         PaintCaption(control);
         break;
+    case WM_PRINTCLIENT:
+        DrawCaption(control, reinterpret_cast<HDC>(wParam));
+        return 0;
     default:
         break;
     }
@@ -131,6 +144,9 @@ INT_PTR CALLBACK AboutDlgProc(HWND about, UINT message, WPARAM wParam, LPARAM lP
 {
     switch (message) {
     case WM_INITDIALOG:
+        for (int caption : {IDC_ABOUT_CAPTION_FIRST, IDC_ABOUT_CAPTION_SECOND, IDC_ABOUT_CAPTION_THIRD}) {
+            SetDlgItemTextA(about, caption, BoldCaptionText(caption));
+        }
         SetDlgItemTextA(about, IDC_ABOUT_WEB, kWebAddress);
         SetDlgItemTextA(about, IDC_ABOUT_MAIL, kMailLink);
         // The template's own icon is the system's shared one, not to be destroyed.

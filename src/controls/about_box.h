@@ -7,6 +7,8 @@
 constexpr char kBoldTextClass[] = "BOLDTEXT";
 constexpr char kAboutFirstCaption[] = "Tarnwhistle Presents";
 constexpr int kCaptionPoints = 14;
+// Room for a caption line's text, terminator included.
+constexpr int kCaptionTextBuffer = 128;
 constexpr int kPointsPerInch = 72;
 // The About box's icon control: the template gives it no id of its own.
 constexpr int kAboutIconId = -1;

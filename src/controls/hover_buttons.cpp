@@ -1,6 +1,7 @@
 #include "controls/hover_buttons.h"
 
 #include "common/owner.h"
+#include "controls/contrast.h"
 #include "controls/dpi.h"
 
 TrackMouseEventEntry gTrackMouseEvent = nullptr;
@@ -67,6 +68,27 @@ void DrawFocusInset(HDC dc, const DRAWITEMSTRUCT& item, int dpi)
         DrawFocusRect(dc, &focus);
         InflateRect(&focus, -static_cast<int>(across), -static_cast<int>(down));
     }
+}
+
+// What a hover button is drawn in: its own tints, or the system's colours in high contrast,
+// where the hot or pressed button is shown as a selection is.
+struct HoverColours {
+    COLORREF fill;
+    COLORREF frame;
+    COLORREF text;  // CLR_INVALID: the device context's own
+};
+
+HoverColours HoverColoursFor(bool hot, bool pressed)
+{
+    if (gHighContrastOn()) {
+        if (hot || pressed) {
+            return {GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHTTEXT),
+                    GetSysColor(COLOR_HIGHLIGHTTEXT)};
+        }
+        return {GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOWTEXT)};
+    }
+    const COLORREF fill = pressed ? kPressedFill : (hot ? kHotFill : GetSysColor(COLOR_BTNFACE));
+    return {fill, hot ? kHotFrame : GetSysColor(COLOR_BTNHIGHLIGHT), CLR_INVALID};
 }
 
 void DrawCaption(HDC dc, const DRAWITEMSTRUCT& item, int bufferSize, HFONT bold)
@@ -198,11 +220,14 @@ void PaintHoverButton(const DRAWITEMSTRUCT& item, int dpi)
     const bool pressed = IsPressed(item);
     // Released after RestoreDC has put the device context's own objects back.
     const FontOwner bold(hot ? CreateBoldFont(dc) : nullptr);
-    COLORREF fill = pressed ? kPressedFill : (hot ? kHotFill : GetSysColor(COLOR_BTNFACE));
-    FillWith(dc, item.rcItem, fill);
-    const BrushOwner frame(CreateSolidBrush(hot ? kHotFrame : GetSysColor(COLOR_BTNHIGHLIGHT)));
+    const HoverColours colours = HoverColoursFor(hot, pressed);
+    FillWith(dc, item.rcItem, colours.fill);
+    const BrushOwner frame(CreateSolidBrush(colours.frame));
     DrawFrame(dc, item.rcItem, frame.get(), dpi);
     DrawFocusInset(dc, item, dpi);
+    if (colours.text != CLR_INVALID) {
+        SetTextColor(dc, colours.text);
+    }
     DrawCaption(dc, item, kHoverTextBuffer, bold.get());
     RestoreDC(dc, saved);
 }
@@ -219,7 +244,7 @@ void PaintLinkButton(const DRAWITEMSTRUCT& item, int dpi)
         SelectObject(dc, bold.get());
     }
     DrawFocusInset(dc, item, dpi);
-    SetTextColor(dc, kLinkTextColour);
+    SetTextColor(dc, gHighContrastOn() ? GetSysColor(COLOR_HOTLIGHT) : kLinkTextColour);
     DrawCaption(dc, item, kLinkTextBuffer, nullptr);
     RestoreDC(dc, saved);
 }

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "common/module.h"
 #include "controls/about_box.h"
+#include "controls/contrast.h"
 #include "controls/dpi.h"
 #include "controls/hover_buttons.h"
 #include "controls/links.h"
@@ -81,6 +82,10 @@ TEST_F(AboutBox, CaptionsLinksAndModality)
         EXPECT_STREQ(BoldCaptionText(20), "Tarnwhistle Presents");
         EXPECT_STREQ(BoldCaptionText(21), "Split");
         EXPECT_STREQ(BoldCaptionText(22), "Version 1.13");
+        // The captions carry their lines as their window texts, which screen readers read.
+        EXPECT_EQ(ItemText(about, 20), "Tarnwhistle Presents");
+        EXPECT_EQ(ItemText(about, 21), "Split");
+        EXPECT_EQ(ItemText(about, 22), "Version 1.13");
         EXPECT_EQ(ItemText(about, 30), kWebAddress);
         EXPECT_EQ(ItemText(about, 31), kMailLink);
         EXPECT_EQ(std::string(kMailLink).rfind("mailto:", 0), 0u);
@@ -95,6 +100,48 @@ TEST_F(AboutBox, CaptionsLinksAndModality)
     EXPECT_TRUE(ran);
     EXPECT_TRUE(IsWindowEnabled(launcher_));
     EXPECT_EQ(FindMessageBox(launcher_), nullptr);
+}
+
+// A caption draws its window text, in the system's window-text colour while high contrast is
+// on; off, in the colour its device context brings.
+bool gContrast = false;
+bool GivenContrast()
+{
+    return gContrast;
+}
+
+TEST_F(AboutBox, CaptionsDrawTheirTextInTheSystemsColourInHighContrast)
+{
+    ScopedHook<HighContrastQuery> contrast(gHighContrastOn, GivenContrast);
+    // A window-text colour of its own for the test, so that it differs from the device
+    // context's black; the system's is put back afterwards.
+    const int element = COLOR_WINDOWTEXT;
+    const COLORREF before = GetSysColor(element);
+    const COLORREF green = RGB(0, 128, 0);
+    ASSERT_TRUE(SetSysColors(1, &element, &green));
+    struct Ink {
+        int green;
+        int black;
+    };
+    Ink ink[2] = {};
+    const bool ran = OpenAboutAndRun([&](HWND about) {
+        HWND caption = GetDlgItem(about, 20);
+        RECT rect;
+        GetClientRect(caption, &rect);
+        for (bool on : {false, true}) {
+            gContrast = on;
+            Canvas canvas(rect.right, rect.bottom);
+            SendMessageA(caption, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
+            ink[on] = {canvas.PixelsOf(green), canvas.PixelsOf(RGB(0, 0, 0))};
+        }
+        PressMessageBoxButton(about, 1);
+    });
+    SetSysColors(1, &element, &before);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ink[0].green, 0);
+    EXPECT_GT(ink[0].black, 50) << "the line is drawn";
+    EXPECT_GT(ink[1].green, 50) << "in the system's colour";
+    EXPECT_EQ(ink[1].black, 0);
 }
 
 TEST_F(AboutBox, EscLeavesItOpenEnterClosesIt)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/module.h"
+#include "controls/contrast.h"
 #include "controls/dpi.h"
 #include "controls/hover_buttons.h"
 #include "support/test_support.h"
@@ -14,67 +15,6 @@ namespace {
 
 constexpr int kWidth = 300;
 constexpr int kHeight = 30;
-
-// A memory device context over a 32-bit DIB, with a regular font selected as a button's
-// DC would have it.
-class Canvas {
-public:
-    Canvas()
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = kWidth;
-        info.bmiHeader.biHeight = -kHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-        old_ = SelectObject(dc_, bitmap_);
-        font_ = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY,
-                            0, "Tahoma");
-        SelectObject(dc_, font_);
-        SetTextColor(dc_, RGB(0, 0, 0));
-        Clear(RGB(255, 0, 255));
-    }
-    ~Canvas()
-    {
-        SelectObject(dc_, old_);
-        DeleteObject(bitmap_);
-        DeleteObject(font_);
-        DeleteDC(dc_);
-    }
-    void Clear(COLORREF colour)
-    {
-        for (int i = 0; i < kWidth * kHeight; ++i) {
-            bits_[i] = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
-        }
-    }
-    COLORREF Pixel(int x, int y) const
-    {
-        const uint32_t p = bits_[y * kWidth + x];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-    // Pixels in the middle band that differ from the fill: the caption's ink.
-    int InkPixels(COLORREF fill) const
-    {
-        int count = 0;
-        for (int y = 5; y < kHeight - 5; ++y) {
-            for (int x = 5; x < kWidth - 5; ++x) {
-                count += Pixel(x, y) != fill;
-            }
-        }
-        return count;
-    }
-    std::vector<uint32_t> Bits() const { return std::vector<uint32_t>(bits_, bits_ + kWidth * kHeight); }
-    HDC dc() const { return dc_; }
-
-private:
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-    HFONT font_ = nullptr;
-    uint32_t* bits_ = nullptr;
-};
 
 // The buttons' lines at each resolution, in pixels: the frame's width, the focus
 // rectangle's distance from the edge and the width of its dotted lines (1, 2 and 1 at 96 dpi,
@@ -221,7 +161,7 @@ TEST_F(Buttons, HoverButtonFillAndFrameByState)
     };
     const Lines lines = WindowLines();
     for (const auto& row : rows) {
-        Canvas canvas;
+        Canvas canvas(kWidth, kHeight);
         gHotControl = row.hot ? hover_ : nullptr;
         Paint(hover_, canvas, row.action, row.state);
         EXPECT_EQ(canvas.Pixel(5, kHeight / 2), row.fill) << row.what;
@@ -234,15 +174,70 @@ TEST_F(Buttons, HoverButtonFillAndFrameByState)
     }
 }
 
+// With high contrast on, the buttons draw in the system's colours: a hot or pressed hover button
+// as a selection is shown, the others as the window's text on the button face, and a link in
+// the hot-light colour. Off, they keep their own tints (the tests above).
+bool gContrast = false;
+bool GivenContrast()
+{
+    return gContrast;
+}
+
+TEST_F(Buttons, HighContrastTakesTheSystemsColours)
+{
+    ScopedHook<HighContrastQuery> contrast(gHighContrastOn, GivenContrast);
+    gContrast = true;
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const COLORREF highlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+    const struct {
+        const char* what;
+        bool hot;
+        UINT action;
+        UINT state;
+        COLORREF fill;
+        COLORREF frame;
+        COLORREF ink;
+    } rows[] = {
+        {"normal", false, ODA_DRAWENTIRE, 0, face, text, text},
+        {"hot", true, ODA_DRAWENTIRE, 0, highlight, highlightText, highlightText},
+        {"pressed", false, ODA_SELECT, ODS_SELECTED, highlight, highlightText, highlightText},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Canvas canvas(kWidth, kHeight);
+        gHotControl = row.hot ? hover_ : nullptr;
+        Paint(hover_, canvas, row.action, row.state);
+        EXPECT_EQ(canvas.Pixel(5, kHeight / 2), row.fill);
+        EXPECT_EQ(canvas.Pixel(0, 0), row.frame);
+        // The caption's ink is all that the frame's colour covers beyond the frame itself.
+        const int frameLine = WindowLines().frame;
+        EXPECT_GT(canvas.PixelsOf(row.ink), 2 * (kWidth + kHeight) * frameLine)
+            << "no caption in " << row.ink;
+    }
+    for (bool hot : {false, true}) {
+        SCOPED_TRACE(hot ? "hot link" : "link");
+        gHotControl = hot ? link_ : nullptr;
+        Canvas canvas(kWidth, kHeight);
+        Paint(link_, canvas, ODA_DRAWENTIRE, 0);
+        EXPECT_EQ(canvas.Pixel(5, kHeight / 2), face);
+        EXPECT_GT(canvas.PixelsOf(GetSysColor(COLOR_HOTLIGHT)), 0);
+        if (GetSysColor(COLOR_HOTLIGHT) != kLinkTextColour) {
+            EXPECT_EQ(canvas.PixelsOf(kLinkTextColour), 0) << "no fixed blue";
+        }
+    }
+}
+
 TEST_F(Buttons, FocusRectangleInsideTheFrame)
 {
     const Lines lines = WindowLines();
     const int inset = lines.focusInset;
     for (bool hot : {false, true}) {
         gHotControl = hot ? hover_ : nullptr;
-        Canvas plain;
+        Canvas plain(kWidth, kHeight);
         Paint(hover_, plain, ODA_DRAWENTIRE, 0);
-        Canvas focused;
+        Canvas focused(kWidth, kHeight);
         Paint(hover_, focused, ODA_FOCUS, ODS_FOCUS);
         const COLORREF fill = plain.Pixel(5, kHeight / 2);
         EXPECT_GT(ChangedInRow(focused, plain, inset, inset, kWidth - inset), kWidth / 4)
@@ -263,9 +258,9 @@ TEST_F(Buttons, FrameAndFocusRectangleFollowTheResolution)
         const int inset = lines.focusInset;
         const int inside = inset + lines.focusLine;
         gHotControl = hover_;
-        Canvas plain;
+        Canvas plain(kWidth, kHeight);
         PaintAt(hover_, plain, ODA_DRAWENTIRE, 0, lines.dpi);
-        Canvas focused;
+        Canvas focused(kWidth, kHeight);
         PaintAt(hover_, focused, ODA_DRAWENTIRE, ODS_FOCUS, lines.dpi);
         for (int i = 0; i < lines.frame; ++i) {
             EXPECT_EQ(plain.Pixel(kWidth / 2, i), kHotFrame) << "top row " << i;
@@ -292,9 +287,9 @@ TEST_F(Buttons, FrameAndFocusRectangleFollowTheResolution)
 
         // A link has no frame, and the same focus rectangle.
         gHotControl = nullptr;
-        Canvas link;
+        Canvas link(kWidth, kHeight);
         PaintAt(link_, link, ODA_DRAWENTIRE, 0, lines.dpi);
-        Canvas linkFocused;
+        Canvas linkFocused(kWidth, kHeight);
         PaintAt(link_, linkFocused, ODA_DRAWENTIRE, ODS_FOCUS, lines.dpi);
         EXPECT_EQ(link.Pixel(0, 0), GetSysColor(COLOR_BTNFACE));
         EXPECT_GE(ChangedInRow(linkFocused, link, inset, inside, kWidth - inside),
@@ -306,10 +301,10 @@ TEST_F(Buttons, FrameAndFocusRectangleFollowTheResolution)
 
 TEST_F(Buttons, CaptionIsBoldOnlyWhenHot)
 {
-    Canvas regular;
+    Canvas regular(kWidth, kHeight);
     gHotControl = nullptr;
     Paint(hover_, regular, ODA_DRAWENTIRE, 0);
-    Canvas bold;
+    Canvas bold(kWidth, kHeight);
     gHotControl = hover_;
     Paint(hover_, bold, ODA_DRAWENTIRE, 0);
     const int regularInk = regular.InkPixels(GetSysColor(COLOR_BTNFACE));
@@ -330,14 +325,14 @@ TEST_F(Buttons, CaptionsCutToTheClassBuffer)
     for (const auto& row : rows) {
         const std::string kept(row.drawn, 'i');
         SetWindowTextA(row.control, kept.c_str());
-        Canvas exact;
+        Canvas exact(kWidth, kHeight);
         Paint(row.control, exact, ODA_DRAWENTIRE, 0);
         SetWindowTextA(row.control, (kept + "WWWW").c_str());
-        Canvas longer;
+        Canvas longer(kWidth, kHeight);
         Paint(row.control, longer, ODA_DRAWENTIRE, 0);
         EXPECT_EQ(exact.Bits(), longer.Bits()) << row.drawn;
         SetWindowTextA(row.control, (kept.substr(1)).c_str());
-        Canvas shorter;
+        Canvas shorter(kWidth, kHeight);
         Paint(row.control, shorter, ODA_DRAWENTIRE, 0);
         EXPECT_NE(exact.Bits(), shorter.Bits()) << row.drawn;
     }
@@ -349,7 +344,7 @@ TEST_F(Buttons, LinkButtonBlueOnButtonFaceBoldWhenHot)
     int inkByHot[2] = {};
     for (bool hot : {false, true}) {
         gHotControl = hot ? link_ : nullptr;
-        Canvas canvas;
+        Canvas canvas(kWidth, kHeight);
         Paint(link_, canvas, ODA_DRAWENTIRE, 0);
         EXPECT_EQ(canvas.Pixel(0, 0), face) << "no frame";
         EXPECT_EQ(canvas.Pixel(5, kHeight / 2), face);
@@ -370,7 +365,8 @@ TEST_F(Buttons, LinkButtonBlueOnButtonFaceBoldWhenHot)
 
     // Pressing does not change a link's look.
     gHotControl = nullptr;
-    Canvas normal, pressed;
+    Canvas normal(kWidth, kHeight);
+    Canvas pressed(kWidth, kHeight);
     Paint(link_, normal, ODA_DRAWENTIRE, 0);
     Paint(link_, pressed, ODA_SELECT, ODS_SELECTED);
     EXPECT_EQ(normal.Bits(), pressed.Bits());

@@ -2,6 +2,7 @@
 // header per concern; a test includes this one for all of them.
 #pragma once
 
+#include "support/canvas.h"
 #include "support/drops.h"
 #include "support/file_dialogs.h"
 #include "support/files.h"

@@ -1,0 +1,17 @@
+#include "controls/contrast.h"
+
+#include <windows.h>
+
+namespace {
+
+bool QueryHighContrast()
+{
+    HIGHCONTRASTA contrast = {};
+    contrast.cbSize = sizeof contrast;
+    return SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+}  // namespace
+
+HighContrastQuery gHighContrastOn = QueryHighContrast;
