@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include "common/module.h"
 #include "controls/about_box.h"
@@ -11,6 +12,9 @@
 void InitApplication(HINSTANCE instance)
 {
     gAppInstance = instance;
+    // The shell's "open" verb behind the links may use COM, which wants the window thread
+    // initialised for it first.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     InitHoverTracking();
     RegisterButtonClasses(instance);
     RegisterBoldTextClass(instance);

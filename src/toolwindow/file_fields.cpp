@@ -51,25 +51,42 @@ LRESULT CALLBACK FileNameEditProc(HWND field, UINT message, WPARAM wParam, LPARA
     return CallWindowProcA(gPreviousFieldProc, field, message, wParam, lParam);
 }
 
+// Runs the dialog and puts the process's current folder back as it was: the dialogs make the
+// chosen folder current, which would keep a stick from being ejected and resolve later relative
+// names against it (OFN_NOCHANGEDIR does not do it for the Open dialog).
+BOOL RunChooser(OPENFILENAMEA& chooser, ChooserDialog dialog)
+{
+    char current[kNameBufferSize];
+    const DWORD length = GetCurrentDirectoryA(sizeof current, current);
+    const BOOL chosen = dialog(&chooser);
+    if (length > 0 && length < sizeof current) {
+        SetCurrentDirectoryA(current);
+    }
+    return chosen;
+}
+
 }  // namespace
+
+ChooserDialog gOpenDialog = GetOpenFileNameA;
+ChooserDialog gSaveDialog = GetSaveFileNameA;
 
 BOOL ChooseOpenFile(HWND owner, char* buffer, DWORD size)
 {
     OPENFILENAMEA chooser = DescribeChooser(owner, buffer, size, kAllFilesFilter, kOpenFlags);
-    return GetOpenFileNameA(&chooser);
+    return RunChooser(chooser, gOpenDialog);
 }
 
 BOOL ChooseSaveFile(HWND owner, char* buffer, DWORD size)
 {
     OPENFILENAMEA chooser = DescribeChooser(owner, buffer, size, kAllFilesFilter, kSaveFlags);
-    return GetSaveFileNameA(&chooser);
+    return RunChooser(chooser, gSaveDialog);
 }
 
 BOOL ChoosePartFile(HWND owner, char* buffer, DWORD size)
 {
     OPENFILENAMEA chooser = DescribeChooser(owner, buffer, size, kPartFilesFilter, kOpenFlags);
     chooser.lpstrDefExt = kPartDefaultExtension;
-    return GetOpenFileNameA(&chooser);
+    return RunChooser(chooser, gOpenDialog);
 }
 
 bool QueryDroppedName(HDROP drop, UINT index, char* buffer)

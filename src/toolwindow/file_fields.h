@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <commdlg.h>
 #include <shellapi.h>
 
 #include <cstddef>
@@ -12,6 +13,12 @@
 // A name from a chooser or a drop: the longest path the ANSI calls take, MAX_PATH
 // characters of up to three UTF-8 bytes each, and the terminator.
 constexpr size_t kNameBufferSize = MAX_PATH * 3 + 1;
+
+// The platform's Open and Save As dialogs (GetOpenFileName, GetSaveFileName), as seams: Windows
+// makes the chosen folder the process's current one, which Wine does not; a test does.
+using ChooserDialog = BOOL(WINAPI*)(LPOPENFILENAMEA chooser);
+extern ChooserDialog gOpenDialog;
+extern ChooserDialog gSaveDialog;
 
 // File choosers: the platform's Open and Save As dialogs owned by the tool window. Nonzero
 // when the user confirmed a name, which the buffer then holds in full.

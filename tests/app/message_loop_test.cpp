@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <objbase.h>
+
 #include "app/app.h"
 #include "common/module.h"
 #include "support/test_support.h"
@@ -39,6 +41,17 @@ TEST(DialogForMessage, ChosenByTheCaptionBits)
         msg.hwnd = window;
         msg.message = WM_KEYDOWN;
         EXPECT_EQ(DialogForMessage(msg), row.isOwnDialog ? window : top) << "style " << std::hex << row.style;
+    }
+}
+
+// Start-up initialises COM on the window thread, single-threaded, before the links can ask the
+// shell for its "open" verb: a second initialisation of the same kind is then a no-op.
+TEST(StartUp, ComIsInitialisedOnTheWindowThread)
+{
+    const HRESULT again = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    EXPECT_EQ(again, S_FALSE);
+    if (SUCCEEDED(again)) {
+        CoUninitialize();
     }
 }
 

@@ -219,12 +219,34 @@ TEST_F(CrcTest, DroppedNameTooLongIsIgnored)
     EXPECT_EQ(workers.started(), 0u);
 }
 
+// The Open dialog as Windows runs it: the chosen file's folder becomes the current one.
+ChooserDialog gRealOpenDialog = nullptr;
+BOOL WINAPI OpenDialogThatMovesTheCurrentFolder(LPOPENFILENAMEA chooser)
+{
+    const BOOL chosen = gRealOpenDialog(chooser);
+    if (chosen) {
+        std::string folder = chooser->lpstrFile;
+        SetCurrentDirectoryA(folder.substr(0, folder.find_last_of('\\')).c_str());
+    }
+    return chosen;
+}
+
+// The chooser fills the field and starts nothing; the process's current folder stays where it
+// was, not in the chosen file's folder (which would keep a stick from being ejected).
 TEST_F(CrcTest, ChooserFillsTheNameAndStartsNothing)
 {
     WorkerWatch workers;
     const std::string file = Write("check.txt", {'1'});
+    TempDir elsewhere;
+    ASSERT_TRUE(SetCurrentDirectoryA(elsewhere.path().c_str()));
+    ScopedHook<ChooserDialog> dialog(gOpenDialog, OpenDialogThatMovesTheCurrentFolder);
+    gRealOpenDialog = dialog.previous();
     auto visit = AnswerFileDialog(crc_, file);
     ClickButton(crc_, IDC_BROWSE_FIRST);
+    char current[MAX_PATH * 3 + 1] = "";
+    GetCurrentDirectoryA(sizeof current, current);
+    EXPECT_EQ(lstrcmpiA(current, elsewhere.path().c_str()), 0) << current;
+    SetCurrentDirectoryA("C:\\");
     ASSERT_TRUE(visit->seen);
     EXPECT_EQ(visit->title, "Open");
     EXPECT_EQ(ItemText(crc_, IDC_FILE_FIRST), file);

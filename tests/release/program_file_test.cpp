@@ -104,8 +104,9 @@ std::string Upper(std::string text)
 }
 
 // DLLs that every Windows from 7 on has.
-const std::set<std::string> kSystemDlls = {"ADVAPI32.DLL", "COMCTL32.DLL", "COMDLG32.DLL", "GDI32.DLL",
-                                           "KERNEL32.DLL", "MSVCRT.DLL",   "SHELL32.DLL",  "USER32.DLL"};
+const std::set<std::string> kSystemDlls = {"ADVAPI32.DLL", "COMCTL32.DLL", "COMDLG32.DLL",
+                                           "GDI32.DLL",    "OLE32.DLL",    "KERNEL32.DLL",
+                                           "MSVCRT.DLL",   "SHELL32.DLL",  "USER32.DLL"};
 // Resolution calls of Windows 10 that the program looks up by name instead: imported, they
 // would keep it from starting on Windows 7 and 8.1.
 const std::set<std::string> kNewerThanWindows7 = {"GetDpiForWindow",
