@@ -21,8 +21,13 @@ HWND CreateLauncher();
 // The error box shown when the launcher cannot be created.
 void ReportLauncherFailure();
 
-// Creates and shows the launcher, runs the message loop and ends the process.
+// Creates and shows the launcher, opens the windows the command line names, runs the message
+// loop and ends the process.
 [[noreturn]] void RunLauncher();
+
+// Opens a tool window for the names on the command line, each prefilled, owned by the
+// launcher: first parts a joiner each, two other files one comparer, any other file a splitter.
+void OpenNamedFiles(HWND launcher, const wchar_t* commandLine);
 
 // The dialog whose keyboard handling gets a message: the message's window if it has a
 // caption, else that window's parent.

@@ -1,6 +1,6 @@
 #include "app/app.h"
 
-// The command line is never read; each start opens a launcher of its own.
+// Each start opens a launcher of its own; the names on its command line open tool windows.
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     InitApplication(GetModuleHandleA(nullptr));

@@ -62,6 +62,7 @@ void RunLauncher()
     }
     RestoreWindowPos(launcher, kLauncherPosValue);
     UpdateWindow(launcher);
+    OpenNamedFiles(launcher, GetCommandLineW());
 
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

@@ -134,6 +134,14 @@ struct GlobalMemoryTraits {
     static void Release(Handle data) { GlobalFree(data); }
 };
 
+// Memory the system hands back to be freed with LocalFree (CommandLineToArgvW).
+template <typename T>
+struct LocalMemoryTraits {
+    using Handle = T*;
+    static Handle None() { return nullptr; }
+    static void Release(Handle data) { LocalFree(data); }
+};
+
 // Pages of VirtualAlloc.
 template <typename T>
 struct PageMemoryTraits {

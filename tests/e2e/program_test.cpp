@@ -33,7 +33,7 @@ protected:
 TEST_F(Program, LauncherControlsThenExitWithCodeOneAndSavedPosition)
 {
     DeleteSetting("PosMain");
-    RunningProgram& run = Start("--ignored /x C:\\nothing.bin");
+    RunningProgram& run = Start("");
     ASSERT_NE(run.launcher(), nullptr);
 
     EXPECT_TRUE(ControlsAre(run.launcher(), {
@@ -50,6 +50,52 @@ TEST_F(Program, LauncherControlsThenExitWithCodeOneAndSavedPosition)
     run.PressExit();
     EXPECT_TRUE(run.ExitsWithCode(1));
     EXPECT_EQ(ReadSetting("PosMain"), PositionBytes(140, 90));
+}
+
+// Names on the command line, as Explorer gives them for a file dropped on the program or sent
+// to it: quoted when they hold spaces, in any script. Each opens its window prefilled; nothing
+// starts, and a name that does not exist is in its field as typed.
+TEST_F(Program, NamesOnTheCommandLineOpenPrefilledWindows)
+{
+    TempDir dir;
+    const std::string film = dir.File("a film.avi");
+    const std::string part = dir.File("Dvo\xc5\x99\xc3\xa1k.avi.001");  // Dvořák, in UTF-8
+    const std::string one = dir.File("\xce\xb1\xce\xb2\xce\xb3.bin");   // Greek
+    const std::string two = dir.File("\xe6\x97\xa5\xe6\x9c\xac.bin");   // Japanese
+    for (const std::string& name : {film, part, one}) {
+        ASSERT_TRUE(WriteBytes(name, PatternBytes(1000)));
+    }
+    struct Row {
+        const char* what;
+        std::string arguments;
+        const char* title;
+        std::string first;
+        std::string second;
+    };
+    const Row rows[] = {
+        {"a file with spaces: the splitter", "\"" + film + "\"", "File Splitter", film, ""},
+        {"a first part: the joiner", "\"" + part + "\"", "File Joiner", part, ""},
+        {"two files: the comparer, one not there yet", "\"" + one + "\" \"" + two + "\"", "File Comparer",
+         one, two},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        RunningProgram& run = Start(row.arguments);
+        ASSERT_NE(run.launcher(), nullptr);
+        HWND tool = nullptr;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return (tool = FindProcessWindow(GetProcessId(run.process()), run.launcher(), row.title)) !=
+                       nullptr;
+            },
+            kRunTimeoutMs, row.title));
+        EXPECT_EQ(FieldText(tool, 100), row.first);
+        EXPECT_EQ(FieldText(tool, 101), row.second);
+        EXPECT_EQ(GetWindowLongPtrA(tool, GWLP_USERDATA), 0) << "nothing started";
+        run.PressExit();
+        EXPECT_TRUE(run.ExitsWithCode(1));
+    }
+    EXPECT_EQ(FolderNames(dir.path()).size(), 3u) << "nothing written";
 }
 
 TEST_F(Program, SecondStartOpensASecondLauncher)

@@ -1,0 +1,78 @@
+// The names given on the command line (a file dropped on the program or its shortcut, "Send
+// To", "Open with") each open a tool window prefilled as a drop would fill it; nothing starts.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <array>
+
+#include "app/app.h"
+#include "app/opening_plan.h"
+#include "common/owner.h"
+#include "comparer/comparer.h"
+#include "fileio/file_io.h"
+#include "joiner/joiner.h"
+#include "resources/resource.h"
+#include "splitter/splitter.h"
+
+namespace {
+
+// A drop of more files on the program opens no more windows than this.
+constexpr size_t kMostNamedFiles = 32;
+
+// The name in UTF-8, the program's own form, in a block of its own.
+NameBlock Utf8Of(const wchar_t* name)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr);
+    NameBlock block = AllocateNameBlock(size > 0 ? static_cast<size_t>(size) : 1);
+    if (block && size > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, name, -1, block.get(), size, nullptr, nullptr);
+    }
+    return block;
+}
+
+void OpenPlanned(HWND launcher, const Opening& opening, std::span<const char* const> names)
+{
+    switch (opening.tool) {
+    case OpeningTool::Splitter:
+        SetDlgItemTextA(CreateSplitterWindow(launcher), IDC_FILE_FIRST, names[opening.first]);
+        break;
+    case OpeningTool::Joiner:
+        SetDlgItemTextA(CreateJoinerWindow(launcher), IDC_FILE_FIRST, names[opening.first]);
+        break;
+    case OpeningTool::Comparer: {
+        HWND comparer = CreateComparerWindow(launcher);
+        SetDlgItemTextA(comparer, IDC_FILE_FIRST, names[opening.first]);
+        SetDlgItemTextA(comparer, IDC_FILE_SECOND, names[opening.second]);
+        break;
+    }
+    }
+}
+
+}  // namespace
+
+void OpenNamedFiles(HWND launcher, const wchar_t* commandLine)
+{
+    int count = 0;
+    const Owner<LocalMemoryTraits<LPWSTR>> arguments(CommandLineToArgvW(commandLine, &count));
+    if (!arguments || count < 2) {
+        return;
+    }
+    // The first argument is the program itself.
+    std::array<NameBlock, kMostNamedFiles> blocks;
+    std::array<const char*, kMostNamedFiles> names{};
+    size_t taken = 0;
+    for (int index = 1; index < count && taken < kMostNamedFiles; ++index) {
+        blocks[taken] = Utf8Of(arguments.get()[index]);
+        if (blocks[taken]) {
+            names[taken] = blocks[taken].get();
+            ++taken;
+        }
+    }
+    std::array<Opening, kMostNamedFiles> openings{};
+    const std::span<const char* const> given(names.data(), taken);
+    const size_t planned = PlanOpenings(given, openings);
+    for (size_t index = 0; index < planned; ++index) {
+        OpenPlanned(launcher, openings[index], given);
+    }
+}
