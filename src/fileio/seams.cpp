@@ -24,3 +24,4 @@ FileOpener gCreateFile = CreateFileA;
 FileFlusher gFlushFile = FlushFileBuffers;
 FileReader gReadFile = ReadFile;
 FileWriter gWriteFile = WriteFile;
+ThreadStarter gStartExaminationThread = CreateThread;

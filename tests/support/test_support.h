@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/drops.h"
+#include "support/examination.h"
 #include "support/file_dialogs.h"
 #include "support/files.h"
 #include "support/message_boxes.h"
