@@ -7,6 +7,7 @@
 #include "support/file_dialogs.h"
 #include "support/files.h"
 #include "support/message_boxes.h"
+#include "support/open_gate.h"
 #include "support/pump.h"
 #include "support/settings_key.h"
 #include "support/tool_states.h"
