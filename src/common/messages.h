@@ -9,5 +9,8 @@ enum PrivateMessage : UINT {
     UM_DRAWITEM = WM_USER + 10,
     // A tool's worker has ended its run: the window runs its finish step.
     UM_WORKERDONE = WM_APP + 1,
+    // The splitter's look at the name in its Input File field is back: the window shows what
+    // it found if the field still holds that name.
+    UM_INPUTEXAMINED = WM_APP + 2,
 };
 static_assert(UM_DRAWITEM == 1034, "stored in no file, but other programs may send it");

@@ -25,3 +25,4 @@ Pause gPause = Sleep;
 FileFlusher gFlushFile = FlushFileBuffers;
 FileReader gReadFile = ReadFile;
 FileWriter gWriteFile = WriteFile;
+ThreadStarter gStartExaminationThread = CreateThread;

@@ -44,3 +44,6 @@ extern FileFlusher gFlushFile;
 extern FileReader gReadFile;
 // Every write of the workers (WriteFile): a test makes one fail or come back short.
 extern FileWriter gWriteFile;
+// The thread on which the splitter window opens the name in its Input File field to tell its
+// size, so that a slow drive never holds up the windows (CreateThread).
+extern ThreadStarter gStartExaminationThread;

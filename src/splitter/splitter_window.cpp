@@ -6,8 +6,8 @@
 #include "common/module.h"
 #include "common/owner.h"
 #include "controls/window_icons.h"
-#include "fileio/file_io.h"
 #include "resources/resource.h"
+#include "splitter/input_examination.h"
 #include "splitter/size_text.h"
 #include "splitter/split_plan.h"
 #include "toolwindow/file_fields.h"
@@ -125,26 +125,39 @@ void UpdatePartCount(HWND splitter)
     }
 }
 
-void ExamineInputFile(HWND splitter, HWND inputField)
+// The information fields for what the look at the input found.
+void ShowExaminedInput(HWND splitter, const ExaminedInput& found)
 {
-    const NameBlock name = ReadNameControl(inputField);
-    if (!name) {
-        return;
-    }
-    const FileOwner file = OpenForReading(name.get());
-    LARGE_INTEGER size = {};
-    // A file whose size cannot be told is treated as one that cannot be opened.
-    if (!file.valid() || !GetFileSizeEx(file.get(), &size)) {
+    if (!found.opened) {
         SetDlgItemTextA(splitter, IDC_SPLIT_FILE_SIZE, kUnableToOpenText);
         SetDlgItemTextA(splitter, IDC_SPLIT_PARTS, "");
         SetDlgItemTextA(splitter, IDC_SPLIT_LAST_PART, "");
         SetInputValid(splitter, false);
         return;
     }
-    StoreExaminedSize(splitter, size.QuadPart);
+    StoreExaminedSize(splitter, found.size);
     SetInputValid(splitter, true);
     UpdateSplitInfo(splitter);
-    FormatSizeText(splitter, size.QuadPart, IDC_SPLIT_FILE_SIZE);
+    FormatSizeText(splitter, found.size, IDC_SPLIT_FILE_SIZE);
+}
+
+// The input is opened off the window's thread: a name on a slow or unreachable drive would
+// otherwise hold up every window of the program at each keystroke. The fields keep what they
+// show until the look at the latest text is back.
+void ExamineInputFile(HWND splitter)
+{
+    ExaminedInput found;
+    if (ExamineInputText(splitter, &found)) {
+        ShowExaminedInput(splitter, found);
+    }
+}
+
+void TakeInputExamination(HWND splitter)
+{
+    ExaminedInput found;
+    if (TakeExaminedInput(splitter, &found)) {
+        ShowExaminedInput(splitter, found);
+    }
 }
 
 void StartSplit(HWND splitter)
@@ -186,12 +199,12 @@ void TakeSplitterDrop(HWND splitter, HDROP dropped)
     }
 }
 
-void OnSplitterCommand(HWND splitter, int id, int code, HWND control)
+void OnSplitterCommand(HWND splitter, int id, int code)
 {
     switch (id) {
     case IDC_FILE_FIRST:
         if (code == EN_CHANGE) {
-            ExamineInputFile(splitter, control);
+            ExamineInputFile(splitter);
         }
         break;
     case IDC_BROWSE_FIRST:
@@ -226,14 +239,14 @@ void OnSplitterCommand(HWND splitter, int id, int code, HWND control)
     }
 }
 
-INT_PTR CALLBACK SplitterDlgProc(HWND splitter, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR CALLBACK SplitterDlgProc(HWND splitter, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
     case WM_INITDIALOG:
         InitSplitter(splitter);
         return TRUE;
     case WM_COMMAND:
-        OnSplitterCommand(splitter, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        OnSplitterCommand(splitter, LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case WM_DROPFILES:
         TakeSplitterDrop(splitter, reinterpret_cast<HDROP>(wParam));
@@ -241,6 +254,12 @@ INT_PTR CALLBACK SplitterDlgProc(HWND splitter, UINT message, WPARAM wParam, LPA
     case UM_WORKERDONE:
         FinishTool(splitter, kSplitterKind);
         return TRUE;
+    case UM_INPUTEXAMINED:
+        TakeInputExamination(splitter);
+        return TRUE;
+    case WM_DESTROY:
+        DropInputExamination(splitter);
+        return FALSE;
     case WM_CLOSE:
         CloseToolWindow(splitter, SaveSplitSettings, kSplitterPosValue);
         return TRUE;

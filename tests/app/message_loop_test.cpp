@@ -1,5 +1,5 @@
 // The one message loop: which dialog a message goes to, and the dialog keyboard in a
-// modeless window.
+// modeless window. And the error mode that start-up sets before any window.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -108,6 +108,20 @@ TEST(MessageLoop, TabAndEnterWorkInAModelessWindow)
     EXPECT_EVENTUALLY(gKeyboardLog.commands.size() == 1);
     ASSERT_EQ(gKeyboardLog.commands.size(), 1u);
     EXPECT_EQ(gKeyboardLog.commands[0], 1001);
+}
+
+// The test programs start with the program's own start-up steps, as the program does.
+TEST(StartUp, CriticalErrorBoxesAreOffAndOtherFlagsStay)
+{
+    EXPECT_TRUE(GetErrorMode() & SEM_FAILCRITICALERRORS) << "an empty drive's box would hold up the program";
+
+    const UINT before = GetErrorMode();
+    SetErrorMode(SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    InitApplication(GetModuleHandleA(nullptr));
+    const UINT after = GetErrorMode();
+    SetErrorMode(before);
+    EXPECT_EQ(after,
+              static_cast<UINT>(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX));
 }
 
 }  // namespace

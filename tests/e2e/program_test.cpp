@@ -136,6 +136,8 @@ TEST_F(Program, SplitFromTheLauncherWritesThePartsOnDisk)
     SetFieldText(splitter, 300, "1");
     SetFieldText(splitter, 101, "");
     SetFieldText(splitter, 100, input);
+    // The name is looked at off the window's thread; its size shows when the look is back.
+    EXPECT_TRUE(PumpUntil([&] { return !FieldText(splitter, 310).empty(); }, 10000, "the name looked at"));
     EXPECT_EQ(FieldText(splitter, 310), "3.00 MB - 3,145,729 Bytes") << "the typed name was examined";
     EXPECT_EQ(FieldText(splitter, 311), "4");
 

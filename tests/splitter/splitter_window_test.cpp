@@ -147,9 +147,9 @@ TEST_F(SplitterWindow, InformationForTypedInput)
         SCOPED_TRACE(std::to_string(row.size) + " bytes, " + row.number + " unit " +
                      std::to_string(row.unit) + " style " + std::to_string(row.style));
         const std::string input = MakeFile("input.bin", row.size);
-        SetItemText(window_, IDC_FILE_FIRST, "");
+        SetInputAndAwait(window_, "");
         SetSplit(row.number, row.unit, row.style);
-        SetItemText(window_, IDC_FILE_FIRST, input);
+        SetInputAndAwait(window_, input);
         EXPECT_EQ(FileSizeText(), row.fileSize);
         EXPECT_EQ(PartsText(), row.parts);
         EXPECT_EQ(LastPartText(), row.lastPart);
@@ -169,7 +169,7 @@ TEST_F(SplitterWindow, TenGigabyteInputIn4096MegabyteParts)
     ASSERT_EQ(FileSize(input), size);
 
     SetSplit("4096", SplitUnitMB, PartStyleThreeDigit);
-    SetItemText(window_, IDC_FILE_FIRST, input);
+    SetInputAndAwait(window_, input);
     EXPECT_EQ(FileSizeText(), "10.00 GB - 10,737,418,240 Bytes");
     EXPECT_EQ(PartsText(), "3");
     EXPECT_EQ(LastPartText(), "2.00 GB - 2,147,483,648 Bytes");
@@ -187,13 +187,15 @@ TEST_F(SplitterWindow, InformationFollowsEveryChangeAsTheUserTypes)
     SetSplit("1", SplitUnitMB, PartStyleThreeDigit);
 
     // Each keystroke is examined: the name is not a file until it is complete.
-    SetItemText(window_, IDC_FILE_FIRST, input.substr(0, input.size() - 1));
+    SetInputAndAwait(window_, input.substr(0, input.size() - 1));
     EXPECT_EQ(FileSizeText(), "Unable to open file");
     EXPECT_EQ(PartsText(), "");
     EXPECT_EQ(LastPartText(), "");
     FocusControl(window_, IDC_FILE_FIRST);
     SendDlgItemMessageA(window_, IDC_FILE_FIRST, EM_SETSEL, input.size() - 1, input.size() - 1);
-    SendDlgItemMessageA(window_, IDC_FILE_FIRST, WM_CHAR, static_cast<WPARAM>(input.back()), 1);
+    ChangeInputAndAwait(window_, [&] {
+        SendDlgItemMessageA(window_, IDC_FILE_FIRST, WM_CHAR, static_cast<WPARAM>(input.back()), 1);
+    });
     ASSERT_EQ(ItemText(window_, IDC_FILE_FIRST), input);
     EXPECT_EQ(FileSizeText(), "10.00 MB - 10,485,761 Bytes");
     EXPECT_EQ(PartsText(), "11");
@@ -227,7 +229,7 @@ TEST_F(SplitterWindow, InformationFollowsEveryChangeAsTheUserTypes)
     EXPECT_EQ(LastPartText(), "left alone");
 
     // Emptying the field: nothing to open, and the information freezes.
-    SetItemText(window_, IDC_FILE_FIRST, "");
+    SetInputAndAwait(window_, "");
     EXPECT_EQ(FileSizeText(), "Unable to open file");
     EXPECT_EQ(PartsText(), "");
     EXPECT_EQ(LastPartText(), "");
@@ -256,8 +258,8 @@ TEST_F(SplitterWindow, InputHeldByAnotherProgramIsExaminedIfItMayBeRead)
         SCOPED_TRACE(row.what);
         HANDLE held = CreateFileA(input.c_str(), row.access, row.share, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        SetItemText(window_, IDC_FILE_FIRST, "");
-        SetItemText(window_, IDC_FILE_FIRST, input);
+        SetInputAndAwait(window_, "");
+        SetInputAndAwait(window_, input);
         CloseHandle(held);
         EXPECT_EQ(FileSizeText(), row.fileSize);
     }
@@ -271,7 +273,7 @@ TEST_F(SplitterWindow, ArrowKeysStepTheSplitSizeAndRefreshTheInformation)
 {
     const std::string input = MakeFile("steps.bin", 10485760);
     SetSplit("3", SplitUnitMB, PartStyleThreeDigit);
-    SetItemText(window_, IDC_FILE_FIRST, input);
+    SetInputAndAwait(window_, input);
     ASSERT_EQ(PartsText(), "4");
 
     FocusControl(window_, IDC_SPLIT_SIZE);
@@ -295,14 +297,17 @@ TEST_F(SplitterWindow, DroppedFileBecomesTheInputWhereverItLands)
     SetItemText(window_, IDC_FILE_SECOND, "C:\\out\\base");
 
     // The fields take no drops of their own: a drop on the output field goes to the window.
-    EXPECT_EQ(DropFilesOn(GetDlgItem(window_, IDC_FILE_SECOND), {first, second}), window_);
+    ChangeInputAndAwait(window_, [&] {
+        EXPECT_EQ(DropFilesOn(GetDlgItem(window_, IDC_FILE_SECOND), {first, second}), window_);
+    });
     EXPECT_EQ(ItemText(window_, IDC_FILE_FIRST), first);
     EXPECT_EQ(ItemText(window_, IDC_FILE_SECOND), "C:\\out\\base");
     EXPECT_EQ(FileSizeText(), "3.00 MB - 3,145,728 Bytes");
     EXPECT_EQ(PartsText(), "3");
     EXPECT_EQ(LastPartText(), "Perfect");
 
-    EXPECT_EQ(DropFilesOn(GetDlgItem(window_, IDC_SPLIT_PARTS), {second}), window_);
+    ChangeInputAndAwait(
+        window_, [&] { EXPECT_EQ(DropFilesOn(GetDlgItem(window_, IDC_SPLIT_PARTS), {second}), window_); });
     EXPECT_EQ(ItemText(window_, IDC_FILE_FIRST), second);
     EXPECT_EQ(FileSizeText(), "100 Bytes");
 
@@ -322,7 +327,7 @@ TEST_F(SplitterWindow, ChoosingTheInputFillsTheEmptyOutputToo)
     const std::string input = MakeFile("chosen.bin", 3 * kMegabyte);
     SetSplit("1", SplitUnitMB, PartStyleThreeDigit);
     auto visit = AnswerFileDialog(window_, input);
-    ClickButton(window_, IDC_BROWSE_FIRST);
+    ChangeInputAndAwait(window_, [&] { ClickButton(window_, IDC_BROWSE_FIRST); });
     ASSERT_TRUE(visit->seen);
     EXPECT_EQ(visit->title, "Open");
     EXPECT_EQ(ItemText(window_, IDC_FILE_FIRST), input);
@@ -337,7 +342,7 @@ TEST_F(SplitterWindow, ChoosingTheInputLeavesAFilledOutputAlone)
     SetItemText(window_, IDC_FILE_FIRST, "typed before");
     SetItemText(window_, IDC_FILE_SECOND, "C:\\parts\\base");
     auto visit = AnswerFileDialog(window_, input);
-    ClickButton(window_, IDC_BROWSE_FIRST);
+    ChangeInputAndAwait(window_, [&] { ClickButton(window_, IDC_BROWSE_FIRST); });
     ASSERT_TRUE(visit->seen);
     EXPECT_EQ(ItemText(window_, IDC_FILE_FIRST), input);
     EXPECT_EQ(ItemText(window_, IDC_FILE_SECOND), "C:\\parts\\base");

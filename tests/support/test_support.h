@@ -4,9 +4,11 @@
 
 #include "support/canvas.h"
 #include "support/drops.h"
+#include "support/examination.h"
 #include "support/file_dialogs.h"
 #include "support/files.h"
 #include "support/message_boxes.h"
+#include "support/open_gate.h"
 #include "support/other_process.h"
 #include "support/pump.h"
 #include "support/settings_key.h"

@@ -121,4 +121,91 @@ void AllocationGate::Open()
     SetEvent(gGateOpen);
 }
 
+namespace {
+
+ThreadStarter gCountedStart = nullptr;
+volatile LONG gThreadStarts = 0;
+
+HANDLE WINAPI CountedThreadStart(LPSECURITY_ATTRIBUTES security, SIZE_T stack, LPTHREAD_START_ROUTINE routine,
+                                 LPVOID parameter, DWORD flags, LPDWORD id)
+{
+    InterlockedIncrement(&gThreadStarts);
+    return gCountedStart(security, stack, routine, parameter, flags, id);
+}
+
+}  // namespace
+
+ThreadStarts::ThreadStarts(ThreadStarter& seam) : hook_(seam, CountedThreadStart)
+{
+    gThreadStarts = 0;
+    gCountedStart = hook_.previous();
+}
+
+long ThreadStarts::count() const
+{
+    return gThreadStarts;
+}
+
+namespace {
+
+struct AskedBlock {
+    void* block;
+    size_t size;
+};
+
+BlockAllocator gWatchedAllocator = nullptr;
+SRWLOCK gWatchedBlocksLock = SRWLOCK_INIT;
+std::vector<AskedBlock> gWatchedBlocks;
+
+void* WatchedAllocation(size_t size)
+{
+    void* block = gWatchedAllocator(size);
+    if (block) {
+        AcquireSRWLockExclusive(&gWatchedBlocksLock);
+        gWatchedBlocks.push_back({block, size});
+        ReleaseSRWLockExclusive(&gWatchedBlocksLock);
+    }
+    return block;
+}
+
+// A block given back is no longer valid in the heap; a block the heap has handed out at the
+// same address since is of another size, unless by chance.
+bool StillHeld(const AskedBlock& asked)
+{
+    HANDLE heap = GetProcessHeap();
+    return HeapValidate(heap, 0, asked.block) && HeapSize(heap, 0, asked.block) == asked.size;
+}
+
+}  // namespace
+
+BlockWatch::BlockWatch(BlockAllocator& seam) : hook_(seam, WatchedAllocation)
+{
+    gWatchedAllocator = hook_.previous();
+    gWatchedBlocks.clear();
+}
+
+BlockWatch::~BlockWatch()
+{
+    AcquireSRWLockExclusive(&gWatchedBlocksLock);
+    gWatchedBlocks.clear();
+    ReleaseSRWLockExclusive(&gWatchedBlocksLock);
+}
+
+size_t BlockWatch::asked() const
+{
+    AcquireSRWLockShared(&gWatchedBlocksLock);
+    const size_t count = gWatchedBlocks.size();
+    ReleaseSRWLockShared(&gWatchedBlocksLock);
+    return count;
+}
+
+size_t BlockWatch::held() const
+{
+    AcquireSRWLockShared(&gWatchedBlocksLock);
+    const auto count =
+        static_cast<size_t>(std::count_if(gWatchedBlocks.begin(), gWatchedBlocks.end(), StillHeld));
+    ReleaseSRWLockShared(&gWatchedBlocksLock);
+    return count;
+}
+
 }  // namespace testsupport

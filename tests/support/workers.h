@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,35 @@ public:
     // Runs the message loop until that many requests wait at the gate.
     ::testing::AssertionResult PumpUntilWaiting(long requests, DWORD timeoutMs = kDefaultTimeoutMs);
     void Open();
+
+private:
+    ScopedHook<BlockAllocator> hook_;
+};
+
+// Counts the threads started through a seam while it lives; each start goes through to the
+// start the seam held before. One at a time.
+class ThreadStarts {
+public:
+    explicit ThreadStarts(ThreadStarter& seam);
+    ThreadStarts(const ThreadStarts&) = delete;
+    ThreadStarts& operator=(const ThreadStarts&) = delete;
+    long count() const;
+
+private:
+    ScopedHook<ThreadStarter> hook_;
+};
+
+// Every block asked for through an allocation seam while the watch lives, and how many of
+// them are still held: a block counts as held while the process heap holds a block of its size
+// at its address. One watch at a time; its blocks are looked at only when asked.
+class BlockWatch {
+public:
+    explicit BlockWatch(BlockAllocator& seam);
+    ~BlockWatch();
+    BlockWatch(const BlockWatch&) = delete;
+    BlockWatch& operator=(const BlockWatch&) = delete;
+    size_t asked() const;
+    size_t held() const;
 
 private:
     ScopedHook<BlockAllocator> hook_;
