@@ -11,8 +11,8 @@ constexpr char kLauncherFailedText[] = "Unable To Create Window";
 // The process always ends with this code once the launcher has closed.
 constexpr UINT kExitCode = 1;
 
-// Start-up steps that come before any window: instance, hover tracking, window classes
-// and common controls.
+// Start-up steps that come before any window: the error mode, instance, COM, hover tracking,
+// window classes and common controls.
 void InitApplication(HINSTANCE instance);
 
 // Creates the launcher hidden, as a top-level window whose parent is the desktop.
