@@ -2,6 +2,7 @@
 
 #include "common/module.h"
 #include "common/owner.h"
+#include "common/text.h"
 #include "controls/window_icons.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
@@ -31,14 +32,15 @@ void StartCrc(HWND crc)
 // A drop names the file and starts at once, as Ok would.
 void TakeCrcDrop(HWND crc, HDROP dropped)
 {
-    char name[kNameBufferSize];
-    bool take = false;
+    NameBlock name;
     {
         const DropOwner drop(dropped);
-        take = !IsToolBusy(crc) && QueryDroppedName(drop.get(), 0, name);
+        if (!IsToolBusy(crc)) {
+            name = DroppedName(drop.get(), 0);
+        }
     }
-    if (take) {
-        SetDlgItemTextA(crc, IDC_FILE_FIRST, name);
+    if (name) {
+        SetItemTextOf(crc, IDC_FILE_FIRST, name.get());
         StartCrc(crc);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "common/module.h"
 #include "common/owner.h"
+#include "common/text.h"
 #include "controls/window_icons.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
@@ -33,9 +34,9 @@ void TakeComparerDrop(HWND comparer, HDROP dropped)
     // Drops are refused while busy; one already on its way is released unused.
     const UINT count = IsToolBusy(comparer) ? 0 : DragQueryFileA(drop.get(), 0xFFFFFFFF, nullptr, 0);
     for (UINT k = 0; k < count && k < 2; ++k) {
-        char name[kNameBufferSize];
-        if (QueryDroppedName(drop.get(), k, name)) {
-            SetDlgItemTextA(comparer, IDC_FILE_FIRST + static_cast<int>(k), name);
+        const NameBlock name = DroppedName(drop.get(), k);
+        if (name) {
+            SetItemTextOf(comparer, IDC_FILE_FIRST + static_cast<int>(k), name.get());
         }
     }
 }

@@ -1,6 +1,8 @@
 #include "fileio/file_io.h"
 
+#include "common/text.h"
 #include "fileio/seams.h"
+#include "fileio/system_names.h"
 
 NameBlock AllocateNameBlock(size_t size)
 {
@@ -18,10 +20,13 @@ NameBlock ReadNameField(HWND window, int id, size_t extraRoom)
 
 NameBlock ReadNameControl(HWND control, size_t extraRoom)
 {
-    const int length = GetWindowTextLengthA(control);
-    NameBlock block = AllocateNameBlock(static_cast<size_t>(length) + 1 + extraRoom);
+    const Utf8Text text = WindowTextOf(control);
+    if (!text) {
+        return NameBlock();
+    }
+    NameBlock block = AllocateNameBlock(lstrlenA(text.get()) + 1 + extraRoom);
     if (block) {
-        GetWindowTextA(control, block.get(), length + 1);
+        lstrcpyA(block.get(), text.get());
     }
     return block;
 }
@@ -38,7 +43,7 @@ PageBuffer AllocateHandleList(size_t size)
 
 int FieldTextLength(HWND window, int id)
 {
-    return GetWindowTextLengthA(GetDlgItem(window, id));
+    return GetWindowTextLengthW(GetDlgItem(window, id));
 }
 
 namespace {
@@ -108,7 +113,8 @@ bool FileSizeOf(HANDLE file, int64_t* size)
 bool FileSizeByName(const char* name, int64_t* size)
 {
     WIN32_FILE_ATTRIBUTE_DATA data = {};
-    if (!GetFileAttributesExA(name, GetFileExInfoStandard, &data) ||
+    const WideText system = SystemNameOf(name);
+    if (!system || !GetFileAttributesExW(system.get(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return false;
     }

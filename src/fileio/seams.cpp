@@ -1,5 +1,7 @@
 #include "fileio/seams.h"
 
+#include "fileio/system_names.h"
+
 namespace {
 
 void* AllocateFixedBlock(size_t size)
@@ -12,6 +14,18 @@ void* AllocatePages(size_t size)
     return VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
 }
 
+// Opens the file the UTF-8 name names, through the system's own form of the name; the calls
+// that fail on the way leave their error.
+HANDLE WINAPI CreateFileOfName(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                               DWORD disposition, DWORD attributes, HANDLE templateFile)
+{
+    const WideText system = SystemNameOf(name);
+    if (!system) {
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileW(system.get(), access, share, security, disposition, attributes, templateFile);
+}
+
 }  // namespace
 
 BlockAllocator gAllocateNameBlock = AllocateFixedBlock;
@@ -20,7 +34,7 @@ BlockAllocator gAllocateHandleList = AllocatePages;
 ThreadStarter gStartThread = CreateThread;
 ThreadStarter gStartStretchThread = CreateThread;
 ThreadStarter gStartWriterThread = CreateThread;
-FileOpener gCreateFile = CreateFileA;
+FileOpener gCreateFile = CreateFileOfName;
 Pause gPause = Sleep;
 FileFlusher gFlushFile = FlushFileBuffers;
 FileReader gReadFile = ReadFile;

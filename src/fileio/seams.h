@@ -32,8 +32,8 @@ extern ThreadStarter gStartThread;
 extern ThreadStarter gStartStretchThread;
 // The thread that writes a split's or a join's chunks behind its reads (CreateThread).
 extern ThreadStarter gStartWriterThread;
-// Every open and creation of the workers' files (CreateFile): a test makes one slow, refused
-// or shared differently.
+// Every open and creation of the workers' files, by their UTF-8 names (CreateFileW of the
+// system's form of the name): a test makes one slow, refused or shared differently.
 extern FileOpener gCreateFile;
 // The pauses between the tries of an open that another program held off (Sleep).
 extern Pause gPause;

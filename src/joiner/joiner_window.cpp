@@ -2,6 +2,7 @@
 
 #include "common/module.h"
 #include "common/owner.h"
+#include "common/text.h"
 #include "controls/window_icons.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
@@ -28,27 +29,27 @@ void ChooseJoinInput(HWND joiner)
     if (IsToolBusy(joiner)) {
         return;
     }
-    char name[kNameBufferSize];
-    if (!ChoosePartFile(joiner, name, sizeof name)) {
+    NameBlock name;
+    if (!ChoosePartFile(joiner, &name)) {
         return;
     }
-    SetDlgItemTextA(joiner, IDC_FILE_FIRST, name);
-    if (RecognisePartName(name, true) == PartKindNone) {
+    SetItemTextOf(joiner, IDC_FILE_FIRST, name.get());
+    if (RecognisePartName(name.get(), true) == PartKindNone) {
         return;
     }
     // What the user or an earlier choice put into the output field stays.
-    if (GetWindowTextLengthA(GetDlgItem(joiner, IDC_FILE_SECOND)) == 0) {
-        SetDlgItemTextA(joiner, IDC_FILE_SECOND, name);
+    if (FieldTextLength(joiner, IDC_FILE_SECOND) == 0) {
+        SetItemTextOf(joiner, IDC_FILE_SECOND, name.get());
     }
 }
 
 void TakeJoinerDrop(HWND joiner, HDROP dropped)
 {
     const DropOwner drop(dropped);
-    char name[kNameBufferSize];
-    if (!IsToolBusy(joiner) && QueryDroppedName(drop.get(), 0, name)) {
-        RewriteDroppedPartName(name);
-        SetDlgItemTextA(joiner, IDC_FILE_FIRST, name);
+    const NameBlock name = IsToolBusy(joiner) ? NameBlock() : DroppedName(drop.get(), 0);
+    if (name) {
+        RewriteDroppedPartName(name.get());
+        SetItemTextOf(joiner, IDC_FILE_FIRST, name.get());
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/module.h"
 #include "common/owner.h"
+#include "common/text.h"
 #include "controls/window_icons.h"
 #include "resources/resource.h"
 #include "splitter/input_examination.h"
@@ -180,22 +181,22 @@ void ChooseSplitInput(HWND splitter)
     if (IsToolBusy(splitter)) {
         return;
     }
-    char name[kNameBufferSize];
-    if (!ChooseOpenFile(splitter, name, sizeof name)) {
+    NameBlock name;
+    if (!ChooseOpenFile(splitter, &name)) {
         return;
     }
-    SetDlgItemTextA(splitter, IDC_FILE_FIRST, name);
-    if (GetWindowTextLengthA(GetDlgItem(splitter, IDC_FILE_SECOND)) == 0) {
-        SetDlgItemTextA(splitter, IDC_FILE_SECOND, name);
+    SetItemTextOf(splitter, IDC_FILE_FIRST, name.get());
+    if (FieldTextLength(splitter, IDC_FILE_SECOND) == 0) {
+        SetItemTextOf(splitter, IDC_FILE_SECOND, name.get());
     }
 }
 
 void TakeSplitterDrop(HWND splitter, HDROP dropped)
 {
     const DropOwner drop(dropped);
-    char name[kNameBufferSize];
-    if (!IsToolBusy(splitter) && QueryDroppedName(drop.get(), 0, name)) {
-        SetDlgItemTextA(splitter, IDC_FILE_FIRST, name);
+    const NameBlock name = IsToolBusy(splitter) ? NameBlock() : DroppedName(drop.get(), 0);
+    if (name) {
+        SetItemTextOf(splitter, IDC_FILE_FIRST, name.get());
     }
 }
 

@@ -3,17 +3,18 @@
 #include <commdlg.h>
 
 #include "common/owner.h"
+#include "common/text.h"
 
 namespace {
 
-// Filter lists: pairs of description and pattern, ended by one more zero byte.
-constexpr char kAllFilesFilter[] = "All Files (*.*)\0*.*\0";
-constexpr char kPartFilesFilter[] =
-    "Supported Types (*.1;*.001,*.0001)\0*.1;*.001;*.0001\0"
-    "1 Files (*.1)\0*.1\0"
-    "001 Files (*.001)\0*.001\0"
-    "0001 Files(*.0001)\0*.0001\0";
-constexpr char kPartDefaultExtension[] = "1";
+// Filter lists: pairs of description and pattern, ended by one more zero character.
+constexpr wchar_t kAllFilesFilter[] = L"All Files (*.*)\0*.*\0";
+constexpr wchar_t kPartFilesFilter[] =
+    L"Supported Types (*.1;*.001,*.0001)\0*.1;*.001;*.0001\0"
+    L"1 Files (*.1)\0*.1\0"
+    L"001 Files (*.001)\0*.001\0"
+    L"0001 Files(*.0001)\0*.0001\0";
+constexpr wchar_t kPartDefaultExtension[] = L"1";
 
 constexpr DWORD kOpenFlags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
 constexpr DWORD kSaveFlags = OFN_EXPLORER | OFN_HIDEREADONLY;
@@ -22,87 +23,96 @@ static_assert(kOpenFlags == 0x81004 && kSaveFlags == 0x80004, "the choosers' fla
 // Written once, by the first field that gets the procedure; all fields are edits.
 WNDPROC gPreviousFieldProc = nullptr;
 
-OPENFILENAMEA DescribeChooser(HWND owner, char* buffer, DWORD size, const char* filter, DWORD flags)
-{
-    OPENFILENAMEA chooser = {};
-    // The size of the structure without the members added in Windows 2000.
-    chooser.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
-    chooser.hwndOwner = owner;
-    chooser.lpstrFilter = filter;
-    chooser.nFilterIndex = 0;
-    chooser.lpstrFile = buffer;
-    chooser.nMaxFile = size;
-    chooser.Flags = flags;
-    buffer[0] = '\0';
-    return chooser;
-}
-
 LRESULT CALLBACK FileNameEditProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_DROPFILES) {
         const DropOwner drop(reinterpret_cast<HDROP>(wParam));
-        char name[kNameBufferSize];
         // A disabled field (its window busy) refuses drops; one already on its way goes unused.
-        if (IsWindowEnabled(field) && QueryDroppedName(drop.get(), 0, name)) {
-            SetWindowTextA(field, name);
+        if (IsWindowEnabled(field)) {
+            const NameBlock name = DroppedName(drop.get(), 0);
+            if (name) {
+                SetWindowTextOf(field, name.get());
+            }
         }
         return 0;
     }
-    return CallWindowProcA(gPreviousFieldProc, field, message, wParam, lParam);
+    return CallWindowProcW(gPreviousFieldProc, field, message, wParam, lParam);
 }
 
 // Runs the dialog and puts the process's current folder back as it was: the dialogs make the
 // chosen folder current, which would keep a stick from being ejected and resolve later relative
-// names against it (OFN_NOCHANGEDIR does not do it for the Open dialog).
-BOOL RunChooser(OPENFILENAMEA& chooser, ChooserDialog dialog)
+// names against it (OFN_NOCHANGEDIR does not do it for the Open dialog). The name confirmed is
+// had in full, in a chooser room of the longest path's size.
+bool RunChooser(HWND owner, const wchar_t* filter, DWORD flags, const wchar_t* defaultExtension,
+                ChooserDialog dialog, NameBlock* chosen)
 {
-    char current[kNameBufferSize];
-    const DWORD length = GetCurrentDirectoryA(sizeof current, current);
-    const BOOL chosen = dialog(&chooser);
-    if (length > 0 && length < sizeof current) {
-        SetCurrentDirectoryA(current);
+    const WideText room(static_cast<wchar_t*>(GlobalAlloc(GMEM_FIXED, kChooserRoom * sizeof(wchar_t))));
+    const DWORD currentLength = GetCurrentDirectoryW(0, nullptr);
+    const WideText current(
+        static_cast<wchar_t*>(GlobalAlloc(GMEM_FIXED, (currentLength + 1) * sizeof(wchar_t))));
+    if (!room || !current) {
+        return false;
     }
-    return chosen;
+    const bool keepsCurrent = GetCurrentDirectoryW(currentLength + 1, current.get()) > 0;
+    room.get()[0] = L'\0';
+    OPENFILENAMEW chooser = {};
+    // The size of the structure without the members added in Windows 2000.
+    chooser.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
+    chooser.hwndOwner = owner;
+    chooser.lpstrFilter = filter;
+    chooser.nFilterIndex = 0;
+    chooser.lpstrFile = room.get();
+    chooser.nMaxFile = kChooserRoom;
+    chooser.Flags = flags;
+    chooser.lpstrDefExt = defaultExtension;
+    const BOOL confirmed = dialog(&chooser);
+    if (keepsCurrent) {
+        SetCurrentDirectoryW(current.get());
+    }
+    if (!confirmed) {
+        return false;
+    }
+    *chosen = Utf8Of(room.get());
+    return static_cast<bool>(*chosen);
 }
 
 }  // namespace
 
-ChooserDialog gOpenDialog = GetOpenFileNameA;
-ChooserDialog gSaveDialog = GetSaveFileNameA;
+ChooserDialog gOpenDialog = GetOpenFileNameW;
+ChooserDialog gSaveDialog = GetSaveFileNameW;
 
-BOOL ChooseOpenFile(HWND owner, char* buffer, DWORD size)
+bool ChooseOpenFile(HWND owner, NameBlock* chosen)
 {
-    OPENFILENAMEA chooser = DescribeChooser(owner, buffer, size, kAllFilesFilter, kOpenFlags);
-    return RunChooser(chooser, gOpenDialog);
+    return RunChooser(owner, kAllFilesFilter, kOpenFlags, nullptr, gOpenDialog, chosen);
 }
 
-BOOL ChooseSaveFile(HWND owner, char* buffer, DWORD size)
+bool ChooseSaveFile(HWND owner, NameBlock* chosen)
 {
-    OPENFILENAMEA chooser = DescribeChooser(owner, buffer, size, kAllFilesFilter, kSaveFlags);
-    return RunChooser(chooser, gSaveDialog);
+    return RunChooser(owner, kAllFilesFilter, kSaveFlags, nullptr, gSaveDialog, chosen);
 }
 
-BOOL ChoosePartFile(HWND owner, char* buffer, DWORD size)
+bool ChoosePartFile(HWND owner, NameBlock* chosen)
 {
-    OPENFILENAMEA chooser = DescribeChooser(owner, buffer, size, kPartFilesFilter, kOpenFlags);
-    chooser.lpstrDefExt = kPartDefaultExtension;
-    return RunChooser(chooser, gOpenDialog);
+    return RunChooser(owner, kPartFilesFilter, kOpenFlags, kPartDefaultExtension, gOpenDialog, chosen);
 }
 
-bool QueryDroppedName(HDROP drop, UINT index, char* buffer)
+NameBlock DroppedName(HDROP drop, UINT index)
 {
-    buffer[0] = '\0';
-    // A name that would not fit whole is not used at all: a cut name names another file.
-    const UINT length = DragQueryFileA(drop, index, nullptr, 0);
-    if (length == 0 || length >= kNameBufferSize) {
-        return false;
+    const UINT length = DragQueryFileW(drop, index, nullptr, 0);
+    if (length == 0) {
+        return NameBlock();
     }
-    return DragQueryFileA(drop, index, buffer, kNameBufferSize) == length;
+    const WideText wide(static_cast<wchar_t*>(GlobalAlloc(GMEM_FIXED, (length + 1) * sizeof(wchar_t))));
+    if (!wide || DragQueryFileW(drop, index, wide.get(), length + 1) != length) {
+        return NameBlock();
+    }
+    return Utf8Of(wide.get());
 }
 
 void InstallFileNameEditProc(HWND window, int fieldId)
 {
-    auto previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+    // A procedure of the wide kind, so that the field's text never passes through a code page.
+    auto previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
         GetDlgItem(window, fieldId), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FileNameEditProc)));
     if (!gPreviousFieldProc) {
         gPreviousFieldProc = previous;

@@ -1,5 +1,6 @@
 // The tool windows' file-name fields: the file choosers behind the "..." buttons, the names of
-// dropped files, and the comparer's fields that take drops of their own.
+// dropped files, and the comparer's fields that take drops of their own. Every name is had in
+// full, of any length and in any script, in UTF-8.
 #pragma once
 
 #include <windows.h>
@@ -7,30 +8,30 @@
 #include <commdlg.h>
 #include <shellapi.h>
 
-#include <cstddef>
 #include <span>
 
-// A name from a chooser or a drop: the longest path the ANSI calls take, MAX_PATH
-// characters of up to three UTF-8 bytes each, and the terminator.
-constexpr size_t kNameBufferSize = MAX_PATH * 3 + 1;
+#include "fileio/file_io.h"
 
-// The platform's Open and Save As dialogs (GetOpenFileName, GetSaveFileName), as seams: Windows
-// makes the chosen folder the process's current one, which Wine does not; a test does.
-using ChooserDialog = BOOL(WINAPI*)(LPOPENFILENAMEA chooser);
+// Room in a chooser for the longest path the system can store, in UTF-16 units.
+constexpr DWORD kChooserRoom = 32768;
+
+// The platform's Open and Save As dialogs (GetOpenFileNameW, GetSaveFileNameW), as seams:
+// Windows makes the chosen folder the process's current one, which Wine does not; a test does.
+using ChooserDialog = BOOL(WINAPI*)(LPOPENFILENAMEW chooser);
 extern ChooserDialog gOpenDialog;
 extern ChooserDialog gSaveDialog;
 
-// File choosers: the platform's Open and Save As dialogs owned by the tool window. Nonzero
-// when the user confirmed a name, which the buffer then holds in full.
-BOOL ChooseOpenFile(HWND owner, char* buffer, DWORD size);
-BOOL ChooseSaveFile(HWND owner, char* buffer, DWORD size);
-BOOL ChoosePartFile(HWND owner, char* buffer, DWORD size);
+// File choosers: the platform's Open and Save As dialogs owned by the tool window. True when
+// the user confirmed a name, which *chosen then holds in full. The window's thread asks for this
+// memory itself, not through the workers' seams.
+bool ChooseOpenFile(HWND owner, NameBlock* chosen);
+bool ChooseSaveFile(HWND owner, NameBlock* chosen);
+bool ChoosePartFile(HWND owner, NameBlock* chosen);
 
-using FileChooser = BOOL (*)(HWND owner, char* buffer, DWORD size);
+using FileChooser = bool (*)(HWND owner, NameBlock* chosen);
 
-// The name of dropped file `index` into a buffer of kNameBufferSize bytes; false when
-// there is none or it would not fit whole.
-bool QueryDroppedName(HDROP drop, UINT index, char* buffer);
+// The name of dropped file `index`, whole; none when there is none (or no memory for it).
+NameBlock DroppedName(HDROP drop, UINT index);
 
 void InstallFileNameEditProc(HWND window, int fieldId);
 // Switches drop acceptance for the given fields, in order, and then for the window itself.

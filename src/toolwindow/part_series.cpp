@@ -3,9 +3,12 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 
 #include "common/owner.h"
+#include "common/text.h"
 #include "fileio/file_io.h"
+#include "fileio/system_names.h"
 
 namespace {
 
@@ -19,22 +22,41 @@ size_t FileNameStart(const char* base, size_t baseLength)
     return start;
 }
 
+// A part number's text, which is ASCII digits, as the narrow text ParsePartSuffix reads; false
+// for anything longer or not ASCII, which is no part number.
+bool AsciiOf(const wchar_t* text, char (&ascii)[kPartSuffixRoom])
+{
+    size_t length = 0;
+    for (; text[length] != L'\0'; ++length) {
+        if (length + 1 >= sizeof ascii || text[length] >= 0x80) {
+            return false;
+        }
+        ascii[length] = static_cast<char>(text[length]);
+    }
+    ascii[length] = '\0';
+    return true;
+}
+
 }  // namespace
 
 PartSearch FindPartFrom(const char* base, size_t baseLength, PartStyle style, int64_t from, int64_t highest,
                         int64_t* found)
 {
     const size_t nameStart = FileNameStart(base, baseLength);
-    const char* baseFile = base + nameStart;
-    const size_t baseFileLength = baseLength - nameStart;
     const NameBlock pattern = AllocateNameBlock(baseLength + sizeof ".*");
     if (!pattern) {
         return PartSearch::Unknown;
     }
     lstrcpynA(pattern.get(), base, static_cast<int>(baseLength) + 1);
+    const WideText baseFile = WideOf(pattern.get() + nameStart);
     lstrcatA(pattern.get(), ".*");
-    WIN32_FIND_DATAA entry;
-    const FindOwner search(FindFirstFileA(pattern.get(), &entry));
+    const WideText systemPattern = SystemNameOf(pattern.get());
+    if (!baseFile || !systemPattern) {
+        return PartSearch::Unknown;
+    }
+    const size_t baseFileLength = wcslen(baseFile.get());
+    WIN32_FIND_DATAW entry;
+    const FindOwner search(FindFirstFileW(systemPattern.get(), &entry));
     if (!search) {
         // Only a search that found no name at all says so; the folder gone or not listed says
         // nothing about the parts in it.
@@ -44,16 +66,18 @@ PartSearch FindPartFrom(const char* base, size_t baseLength, PartStyle style, in
     do {
         // The pattern matches short names too: the long name must be the base's, a dot and
         // the number exactly as the style writes it.
-        const char* name = entry.cFileName;
+        const wchar_t* name = entry.cFileName;
+        char suffix[kPartSuffixRoom];
         int64_t number = 0;
-        if (strlen(name) > baseFileLength + 1 &&
-            CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name, static_cast<int>(baseFileLength),
-                           baseFile, static_cast<int>(baseFileLength)) == CSTR_EQUAL &&
-            name[baseFileLength] == '.' && ParsePartSuffix(name + baseFileLength + 1, style, &number) &&
-            number >= from && number <= highest && (!any || number < *found)) {
+        if (wcslen(name) > baseFileLength + 1 &&
+            CompareStringOrdinal(name, static_cast<int>(baseFileLength), baseFile.get(),
+                                 static_cast<int>(baseFileLength), TRUE) == CSTR_EQUAL &&
+            name[baseFileLength] == L'.' && AsciiOf(name + baseFileLength + 1, suffix) &&
+            ParsePartSuffix(suffix, style, &number) && number >= from && number <= highest &&
+            (!any || number < *found)) {
             *found = number;
             any = true;
         }
-    } while (FindNextFileA(search.get(), &entry));
+    } while (FindNextFileW(search.get(), &entry));
     return any ? PartSearch::Found : PartSearch::NoneFound;
 }

@@ -1,6 +1,7 @@
 #include "toolwindow/tool_window.h"
 
 #include "common/owner.h"
+#include "common/text.h"
 #include "fileio/seams.h"
 #include "resources/resource.h"
 
@@ -143,18 +144,18 @@ void ChooseIntoField(HWND window, int fieldId, FileChooser choose)
     if (IsToolBusy(window)) {
         return;
     }
-    char name[kNameBufferSize];
-    if (choose(window, name, sizeof name)) {
-        SetDlgItemTextA(window, fieldId, name);
+    NameBlock name;
+    if (choose(window, &name)) {
+        SetItemTextOf(window, fieldId, name.get());
     }
 }
 
 void ShowError(HWND window, const char* text, const char* caption)
 {
-    MessageBoxA(window, text, caption, MB_ICONERROR | MB_OK);
+    ShowMessageBox(window, text, caption, MB_ICONERROR | MB_OK);
 }
 
 bool AskRetryCreate(HWND window, const char* name)
 {
-    return MessageBoxA(window, name, kUnableToCreateCaption, MB_ICONERROR | MB_RETRYCANCEL) == IDRETRY;
+    return ShowMessageBox(window, name, kUnableToCreateCaption, MB_ICONERROR | MB_RETRYCANCEL) == IDRETRY;
 }

@@ -210,23 +210,25 @@ TEST_F(CrcTest, DropOfSeveralFilesStartsOnTheFirst)
     EXPECT_EQ(workers.started(), 1u);
 }
 
-TEST_F(CrcTest, DroppedNameTooLongIsIgnored)
+// A dropped name is taken whole however long, and the run starts on it.
+TEST_F(CrcTest, DroppedLongNameIsTakenWholeAndStarts)
 {
     WorkerWatch workers;
-    SetItemText(crc_, IDC_FILE_FIRST, "before");
-    DropFiles(crc_, {"C:\\" + std::string(kNameBufferSize, 'x')});
-    EXPECT_EQ(ItemText(crc_, IDC_FILE_FIRST), "before");
-    EXPECT_EQ(workers.started(), 0u);
+    const std::string name = LongName(1000);
+    DropFiles(crc_, {name});
+    EXPECT_EQ(ItemText(crc_, IDC_FILE_FIRST), name);
+    EXPECT_TRUE(IsOneErrorBox(RunToIdle(), name, "Unable to open file")) << "no such file";
+    EXPECT_EQ(workers.started(), 1u);
 }
 
 // The Open dialog as Windows runs it: the chosen file's folder becomes the current one.
 ChooserDialog gRealOpenDialog = nullptr;
-BOOL WINAPI OpenDialogThatMovesTheCurrentFolder(LPOPENFILENAMEA chooser)
+BOOL WINAPI OpenDialogThatMovesTheCurrentFolder(LPOPENFILENAMEW chooser)
 {
     const BOOL chosen = gRealOpenDialog(chooser);
     if (chosen) {
-        std::string folder = chooser->lpstrFile;
-        SetCurrentDirectoryA(folder.substr(0, folder.find_last_of('\\')).c_str());
+        std::wstring folder = chooser->lpstrFile;
+        SetCurrentDirectoryW(folder.substr(0, folder.find_last_of(L'\\')).c_str());
     }
     return chosen;
 }

@@ -72,28 +72,21 @@ TEST_F(ComparerTest, DropOnAFieldFillsThatFieldAlone)
     EXPECT_EQ(workers.started(), 0u);
 }
 
-// Names up to the longest the ANSI calls take are taken whole; a longer one is not cut but
-// left out, on the window and on the fields alike.
-TEST_F(ComparerTest, DroppedNamesAreTakenWholeOrNotAtAll)
+// Dropped names of any length are taken whole, never cut, on the window and on the fields alike.
+TEST_F(ComparerTest, DroppedNamesOfAnyLengthAreTakenWhole)
 {
-    const std::string fits = "C:\\" + std::string(kNameBufferSize - 1 - 3, 'f');
-    const std::string tooLong = "C:\\" + std::string(kNameBufferSize - 3, 't');
-    const std::string other = dir_.File("other.bin");
-
-    DropFiles(comparer_, {fits, fits});
-    EXPECT_EQ(ItemText(comparer_, IDC_FILE_FIRST), fits);
-    EXPECT_EQ(ItemText(comparer_, IDC_FILE_SECOND), fits);
-
-    DropFiles(comparer_, {tooLong, other});
-    EXPECT_EQ(ItemText(comparer_, IDC_FILE_FIRST), fits);
-    EXPECT_EQ(ItemText(comparer_, IDC_FILE_SECOND), other);
+    const std::string one = LongName(300);
+    const std::string two = LongName(2000);
+    DropFiles(comparer_, {one, two});
+    EXPECT_EQ(ItemText(comparer_, IDC_FILE_FIRST), one);
+    EXPECT_EQ(ItemText(comparer_, IDC_FILE_SECOND), two);
 
     for (int id : {IDC_FILE_FIRST, IDC_FILE_SECOND}) {
         SCOPED_TRACE(id);
         SetItemText(comparer_, id, "before");
-        HGLOBAL drop = MakeDrop({tooLong});
+        HGLOBAL drop = MakeDrop({two});
         SendMessageA(GetDlgItem(comparer_, id), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
-        EXPECT_EQ(ItemText(comparer_, id), "before");
+        EXPECT_EQ(ItemText(comparer_, id), two);
         EXPECT_TRUE(DropReleased(drop));
     }
 }

@@ -488,8 +488,10 @@ TEST_F(JoinFaults, PartHeldByAnotherProcessForAMomentIsJoined)
     const std::vector<size_t> sizes = {3000, 4000, 5000};
     const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
     const std::string output = dir_.File("out.bin");
-    FileHeldElsewhere holder(PartName(Base(), Form::ThreeDigit, 2), 600);
+    FileHeldElsewhere holder(PartName(Base(), Form::ThreeDigit, 2));
     ASSERT_TRUE(holder.holding());
+    // Let go while the join tries the part again.
+    ScheduleOnce(600, [&] { holder.Release(); });
 
     const auto seen = Join(PartName(Base(), Form::ThreeDigit, 1), output, false);
 
@@ -511,7 +513,7 @@ TEST_F(JoinFaults, PartHeldDuringTheCheckIsNamedAndNothingIsDeleted)
     WindowTextLog titles(joiner_);
     titles.onText = [&](const std::string& title) {
         if (title == "Joining File...Part 3") {
-            holder = std::make_unique<FileHeldElsewhere>(first, 3500);
+            holder = std::make_unique<FileHeldElsewhere>(first);
         }
     };
 
@@ -546,51 +548,22 @@ TEST_F(JoinFaults, GapOfSeveralPartsIsAnErrorAndDeletesNothing)
     }
 }
 
-// The length of the shortest full name of an existing file that the ANSI calls refuse.
-size_t ShortestRefusedName(const std::string& folder)
+// Numbered parts whose base makes part 9's name just fit the 259 characters of the old calls,
+// so that part 10's and later ones' are longer: every part is joined, and deleted as asked.
+TEST_F(JoinFaults, PartNamesPastTheOldLengthLimitAreJoined)
 {
-    for (size_t length = MAX_PATH - 2; length < MAX_PATH + 8; ++length) {
-        const std::string name = folder + std::string(length - folder.size(), 'q');
-        const std::wstring wide = L"\\\\?\\" + std::wstring(name.begin(), name.end());
-        HANDLE made = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        if (made == INVALID_HANDLE_VALUE) {
-            return 0;
-        }
-        CloseHandle(made);
-        const bool refused = GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES;
-        DeleteFileW(wide.c_str());
-        if (refused) {
-            return length;
-        }
-    }
-    return 0;
-}
-
-TEST_F(JoinFaults, PartWhoseNameTheCallsCannotTakeIsAnError)
-{
-    // Numbered parts whose base makes part 9's name the longest the ANSI calls take, so part
-    // 10's is one character too long: it exists, made through the wide calls, but cannot be
-    // opened, or even looked at, by its ANSI name.
     const std::string folder = dir_.File("");
-    const size_t refused = ShortestRefusedName(folder);
-    ASSERT_NE(refused, 0u);
-    const std::string base = folder + std::string(refused - folder.size() - 3, 'p');
-    const std::vector<size_t> sizes(9, 100);
-    MakeParts(base, Form::Numbered, sizes);
-    const std::string tenth = PartName(base, Form::Numbered, 10);
-    ASSERT_EQ(tenth.size(), refused);
-    const std::wstring wide = L"\\\\?\\" + std::wstring(tenth.begin(), tenth.end());
-    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
-    CloseHandle(file);
+    const std::string base = folder + std::string(MAX_PATH - 1 - 2 - folder.size(), 'p');
+    ASSERT_EQ(PartName(base, Form::Numbered, 9).size(), size_t{MAX_PATH - 1});
+    const std::vector<size_t> sizes(12, 100);
+    const auto joined = MakeParts(base, Form::Numbered, sizes);
+    ASSERT_GT(PartName(base, Form::Numbered, 10).size(), size_t{MAX_PATH - 1});
 
     const auto seen = Join(PartName(base, Form::Numbered, 1), dir_.File("out.bin"), true);
 
-    EXPECT_TRUE(IsOneErrorBox(seen, tenth, "Unable to open file"));
-    for (int number = 1; number <= 9; ++number) {
-        EXPECT_TRUE(FileExists(PartName(base, Form::Numbered, number))) << number;
-    }
-    DeleteFileW(wide.c_str());
+    EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
+    EXPECT_EQ(ReadBytes(dir_.File("out.bin")), joined);
+    EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"out.bin"}) << "every part deleted";
 }
 
 TEST_F(JoinFaults, ShortReadIsAReadErrorNamingThePart)

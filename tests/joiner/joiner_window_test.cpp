@@ -144,20 +144,17 @@ TEST_F(JoinerWindow, DropTakesTheFirstPartOfTheDroppedPartsSeries)
     EXPECT_TRUE(FieldsAre("d:\\x\\a.001", "kept"));
 }
 
-TEST_F(JoinerWindow, DroppedNameThatDoesNotFitIsIgnored)
+// A dropped part's name of any length is taken whole, with its number turned into the first
+// part's.
+TEST_F(JoinerWindow, DroppedNamesOfAnyLengthAreTakenWhole)
 {
-    // The longest name the program takes, and one byte more; a cut name would name another file.
-    const std::string fits = "d:\\" + std::string(kNameBufferSize - 1 - 3 - 4, 'n') + ".005";
-    const std::string tooLong = "d:\\" + std::string(kNameBufferSize - 3 - 4, 'n') + ".006";
-    ASSERT_EQ(fits.size(), kNameBufferSize - 1);
-
-    DropFiles(joiner_, {fits});
-    EXPECT_EQ(ItemText(joiner_, IDC_FILE_FIRST), fits.substr(0, fits.size() - 3) + "001");
-
-    HGLOBAL drop = MakeDrop({tooLong});
-    SendMessageA(joiner_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
-    EXPECT_EQ(ItemText(joiner_, IDC_FILE_FIRST), fits.substr(0, fits.size() - 3) + "001");
-    EXPECT_TRUE(DropReleased(drop));
+    for (size_t length : {size_t{300}, size_t{2000}}) {
+        const std::string name = LongName(length - 4) + ".005";
+        HGLOBAL drop = MakeDrop({name});
+        SendMessageA(joiner_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        EXPECT_TRUE(DropReleased(drop));
+        EXPECT_EQ(ItemText(joiner_, IDC_FILE_FIRST), name.substr(0, name.size() - 3) + "001") << length;
+    }
 }
 
 // "Delete Parts" stays usable while the join runs; checked while part 2 is copied, its state

@@ -311,11 +311,13 @@ TEST_F(SplitterWindow, DroppedFileBecomesTheInputWhereverItLands)
     EXPECT_EQ(ItemText(window_, IDC_FILE_FIRST), second);
     EXPECT_EQ(FileSizeText(), "100 Bytes");
 
-    // Released whether used or not; a name too long for the buffer is not used.
-    HGLOBAL drop = MakeDrop({"C:\\" + std::string(kNameBufferSize, 'x')});
-    SendMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    // Released whether used or not; a long name is taken whole.
+    const std::string longName = LongName(1000);
+    HGLOBAL drop = MakeDrop({longName});
+    ChangeInputAndAwait(window_,
+                        [&] { SendMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0); });
     EXPECT_TRUE(DropReleased(drop));
-    EXPECT_EQ(ItemText(window_, IDC_FILE_FIRST), second);
+    EXPECT_EQ(ItemText(window_, IDC_FILE_FIRST), longName);
     drop = MakeDrop({first});
     SendMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     EXPECT_TRUE(DropReleased(drop));

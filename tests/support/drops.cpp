@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/caller.h"
+#include "support/files.h"
 
 namespace testsupport {
 
@@ -21,11 +22,14 @@ void DropFiles(HWND target, const std::vector<std::string>& names, POINT point, 
 
 HGLOBAL MakeDrop(const std::vector<std::string>& names, POINT point)
 {
+    // Wide names, as the shell gives them.
+    std::vector<std::wstring> wide;
     size_t chars = 1;
     for (const auto& name : names) {
-        chars += name.size() + 1;
+        wide.push_back(Wide(name));
+        chars += wide.back().size() + 1;
     }
-    HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + chars);
+    HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + chars * sizeof(wchar_t));
     if (!drop) {
         return nullptr;
     }
@@ -33,13 +37,13 @@ HGLOBAL MakeDrop(const std::vector<std::string>& names, POINT point)
     header->pFiles = sizeof(DROPFILES);
     header->pt = point;
     header->fNC = FALSE;
-    header->fWide = FALSE;
-    char* out = reinterpret_cast<char*>(header + 1);
-    for (const auto& name : names) {
-        memcpy(out, name.c_str(), name.size() + 1);
+    header->fWide = TRUE;
+    auto* out = reinterpret_cast<wchar_t*>(header + 1);
+    for (const auto& name : wide) {
+        memcpy(out, name.c_str(), (name.size() + 1) * sizeof(wchar_t));
         out += name.size() + 1;
     }
-    *out = '\0';
+    *out = L'\0';
     GlobalUnlock(drop);
     return drop;
 }

@@ -1,5 +1,6 @@
 #include "support/file_dialogs.h"
 
+#include "support/files.h"
 #include "support/message_boxes.h"
 #include "support/ui.h"
 
@@ -50,7 +51,7 @@ void VisitFileDialog(HWND owner, std::string name, std::shared_ptr<FileDialogVis
         if (name.empty()) {
             PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         } else {
-            SetWindowTextA(field, name.c_str());
+            SetWindowTextW(field, Wide(name).c_str());
             PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             const DWORD watchUntil = GetTickCount() + 5000;
             ScheduleOnce(20, [=] { WatchConfirmedFileDialog(dialog, visit, watchUntil); });

@@ -5,34 +5,64 @@
 #include <winioctl.h>
 
 #include <algorithm>
+#include <cstring>
+#include <cwchar>
 
 #include "checksum/crc32.h"
 
 namespace testsupport {
 
+std::wstring Wide(const std::string& text)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), length);
+    wide.resize(wcslen(wide.c_str()));
+    return wide;
+}
+
 namespace {
 
-void RemoveTree(const std::string& path)
+// The test's own form of a name for the wide calls: the full path with "\\?\\" before it, so
+// that names of any length and any script are made, read and removed as they are.
+std::wstring Long(const std::string& path)
 {
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &entry);
+    const std::wstring given = Wide(path);
+    if (given.rfind(L"\\\\?\\", 0) == 0 || given.rfind(L"\\\\.\\", 0) == 0) {
+        return given;
+    }
+    std::wstring full(GetFullPathNameW(given.c_str(), 0, nullptr, nullptr) + 1, L'\0');
+    full.resize(GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
+    if (full.rfind(L"\\\\.\\", 0) == 0) {
+        return full;
+    }
+    if (full.rfind(L"\\\\", 0) == 0) {
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    }
+    return L"\\\\?\\" + full;
+}
+
+void RemoveTree(const std::wstring& path)
+{
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &entry);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            const std::string name = entry.cFileName;
-            if (name == "." || name == "..") {
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") {
                 continue;
             }
-            const std::string full = path + "\\" + name;
+            const std::wstring full = path + L"\\" + name;
             if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 RemoveTree(full);
             } else {
-                SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(full.c_str());
+                SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(full.c_str());
             }
-        } while (FindNextFileA(find, &entry));
+        } while (FindNextFileW(find, &entry));
         FindClose(find);
     }
-    RemoveDirectoryA(path.c_str());
+    RemoveDirectoryW(path.c_str());
 }
 
 }  // namespace
@@ -40,27 +70,61 @@ void RemoveTree(const std::string& path)
 TempDir::TempDir()
 {
     static int counter = 0;
-    char base[MAX_PATH * 3 + 1] = {};
-    GetTempPathA(sizeof base, base);
-    path_ = std::string(base) + "pelkaron-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+    wchar_t base[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, base);
+    path_ = Narrow(base) + "pelkaron-test-" + std::to_string(GetCurrentProcessId()) + "-" +
             std::to_string(++counter);
-    RemoveTree(path_);
-    CreateDirectoryA(path_.c_str(), nullptr);
+    RemoveTree(Long(path_));
+    CreateDirectoryW(Long(path_).c_str(), nullptr);
 }
 
 TempDir::~TempDir()
 {
-    RemoveTree(path_);
+    RemoveTree(Long(path_));
+}
+
+std::string TempDir::Deep(size_t fullLength) const
+{
+    // Folders of 100 characters each, and the last of what is left, made one by one.
+    std::string folder = path_;
+    while (folder.size() + 1 < fullLength) {
+        const size_t left = fullLength - folder.size() - 1;
+        folder.append("\\").append(std::min<size_t>(left, 100), 'd');
+        CreateDirectoryW(Long(folder).c_str(), nullptr);
+    }
+    return folder;
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, narrow.data(), length, nullptr, nullptr);
+    narrow.resize(strlen(narrow.c_str()));
+    return narrow;
+}
+
+std::string LongName(size_t length)
+{
+    std::string name = "C:";
+    while (name.size() < length) {
+        name.append("\\").append(std::min<size_t>(length - name.size() - 1, 100), 'n');
+    }
+    name.resize(length);
+    if (name.back() == '\\') {
+        name.back() = 'n';
+    }
+    return name;
 }
 
 bool FileExists(const std::string& path)
 {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(Long(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool MakeZeroFile(const std::string& path, int64_t size)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    HANDLE file = CreateFileW(Long(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
@@ -78,15 +142,15 @@ bool MakeZeroFile(const std::string& path, int64_t size)
 std::vector<std::string> FolderNames(const std::string& path)
 {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &entry);
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((Long(path) + L"\\*").c_str(), &entry);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            const std::string name = entry.cFileName;
+            const std::string name = Narrow(entry.cFileName);
             if (name != "." && name != "..") {
                 names.push_back(name);
             }
-        } while (FindNextFileA(find, &entry));
+        } while (FindNextFileW(find, &entry));
         FindClose(find);
     }
     std::sort(names.begin(), names.end());
@@ -95,8 +159,8 @@ std::vector<std::string> FolderNames(const std::string& path)
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(Long(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -109,7 +173,7 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 
 bool WriteBytesAt(const std::string& path, int64_t offset, const std::vector<uint8_t>& bytes)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(Long(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -127,7 +191,7 @@ std::vector<uint8_t> ReadBytes(const std::string& path)
 {
     std::vector<uint8_t> bytes;
     HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        CreateFileW(Long(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return bytes;
     }
@@ -148,7 +212,7 @@ std::vector<uint8_t> ReadBytes(const std::string& path)
 int64_t FileSize(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+    if (!GetFileAttributesExW(Long(path).c_str(), GetFileExInfoStandard, &data)) {
         return -1;
     }
     return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
@@ -178,7 +242,7 @@ std::vector<uint8_t> PatternBytes(size_t size, uint32_t seed)
 bool NobodyHoldsOpen(const std::string& path)
 {
     HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        CreateFileW(Long(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -189,7 +253,7 @@ bool NobodyHoldsOpen(const std::string& path)
 uint64_t FreeBytesAt(const std::string& path)
 {
     ULARGE_INTEGER available = {};
-    if (!GetDiskFreeSpaceExA(path.c_str(), &available, nullptr, nullptr)) {
+    if (!GetDiskFreeSpaceExW(Long(path).c_str(), &available, nullptr, nullptr)) {
         return 0;
     }
     return available.QuadPart;
@@ -198,7 +262,7 @@ uint64_t FreeBytesAt(const std::string& path)
 std::string ReferenceFileCrc(const std::string& path)
 {
     HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        CreateFileW(Long(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return std::string();
     }

@@ -20,12 +20,23 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     const std::string& path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "\\" + name; }
+    // A folder inside it whose full path is `fullLength` characters long, made now; past the
+    // 259 characters of the old calls it is reached only in the system's long form.
+    std::string Deep(size_t fullLength) const;
 
 private:
     std::string path_;
 };
 
+// Every file helper takes UTF-8 names of any length and makes, reads and finds the files with
+// the wide calls, whatever the system's code page.
 bool FileExists(const std::string& path);
+// The UTF-8 form of a wide text, and the wide form of a UTF-8 one.
+std::string Narrow(const std::wstring& text);
+std::wstring Wide(const std::string& text);
+// A name of exactly `length` characters under C:\, folders of at most 100 characters each; no
+// such file exists. For fields and drops.
+std::string LongName(size_t length);
 // A file of the given size whose content is all zero bytes, made sparse where the file
 // system can, so that a large size takes no room.
 bool MakeZeroFile(const std::string& path, int64_t size);

@@ -16,49 +16,69 @@ std::string HolderProgram()
     return path.substr(0, path.find_last_of('\\') + 1) + "hold_file.exe";
 }
 
-bool HeldAlone(const std::string& path)
+// Events of names of their own, one pair for each holder.
+std::string EventName(const char* what)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        CloseHandle(file);
-        return false;
-    }
-    return GetLastError() == ERROR_SHARING_VIOLATION;
+    static int counter = 0;
+    return "Local\\pelkaron-hold-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) +
+           "-" + what;
 }
 
 }  // namespace
 
-FileHeldElsewhere::FileHeldElsewhere(const std::string& path, DWORD milliseconds)
+FileHeldElsewhere::FileHeldElsewhere(const std::string& path)
 {
+    const std::string held = EventName("held");
+    const std::string release = EventName("release");
+    held_ = CreateEventA(nullptr, TRUE, FALSE, held.c_str());
+    release_ = CreateEventA(nullptr, TRUE, FALSE, release.c_str());
     // Appended piece by piece: GCC 12 warns falsely of overlap in a chain of + here.
     std::string command = "\"";
     command.append(HolderProgram())
         .append("\" \"")
         .append(path)
         .append("\" ")
-        .append(std::to_string(milliseconds));
+        .append(held)
+        .append(" ")
+        .append(release);
     std::vector<char> line(command.begin(), command.end());
     line.push_back('\0');
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+    if (!held_ || !release_ ||
+        !CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &started)) {
         ADD_FAILURE() << "could not start " << command << ": error " << GetLastError();
         return;
     }
     CloseHandle(started.hThread);
     process_ = started.hProcess;
-    EXPECT_TRUE(
-        PumpUntil([&] { return HeldAlone(path); }, kDefaultTimeoutMs, "the other process holding the file"));
+    // Held once the event is set, or never when the holder ended without setting it.
+    HANDLE either[] = {held_, process_};
+    holding_ = WaitForMultipleObjects(2, either, FALSE, kDefaultTimeoutMs * 3) == WAIT_OBJECT_0;
+    EXPECT_TRUE(holding_) << "the other process did not hold " << path;
 }
 
 FileHeldElsewhere::~FileHeldElsewhere()
 {
+    Release();
     if (process_) {
         WaitForSingleObject(process_, kDefaultTimeoutMs);
         CloseHandle(process_);
+    }
+    if (held_) {
+        CloseHandle(held_);
+    }
+    if (release_) {
+        CloseHandle(release_);
+    }
+}
+
+void FileHeldElsewhere::Release()
+{
+    if (release_) {
+        SetEvent(release_);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "support/ui.h"
 
 #include "common/module.h"
+#include "support/files.h"
 #include "support/pump.h"
 
 namespace testsupport {
@@ -29,11 +30,11 @@ void PressKey(UINT virtualKey)
 
 std::string WindowText(HWND window)
 {
-    const int length = GetWindowTextLengthA(window);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    const int got = GetWindowTextA(window, &text[0], length + 1);
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const int got = GetWindowTextW(window, &text[0], length + 1);
     text.resize(static_cast<size_t>(got));
-    return text;
+    return Narrow(text);
 }
 
 std::string ItemText(HWND dialog, int id)
@@ -43,7 +44,7 @@ std::string ItemText(HWND dialog, int id)
 
 void SetItemText(HWND dialog, int id, const std::string& text)
 {
-    SetDlgItemTextA(dialog, id, text.c_str());
+    SetDlgItemTextW(dialog, id, Wide(text).c_str());
 }
 
 void ClickButton(HWND dialog, int id)
@@ -114,14 +115,14 @@ WindowTextLog::WindowTextLog(HWND window) : window_(window), previous_(nullptr)
 {
     SetPropA(window_, kTextLogProperty, this);
     previous_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowTextLog::Proc)));
+        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowTextLog::Proc)));
 }
 
 WindowTextLog::~WindowTextLog()
 {
     if (IsWindow(window_)) {
-        if (GetWindowLongPtrA(window_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&WindowTextLog::Proc)) {
-            SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+        if (GetWindowLongPtrW(window_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&WindowTextLog::Proc)) {
+            SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
         }
         RemovePropA(window_, kTextLogProperty);
     }
@@ -131,21 +132,21 @@ LRESULT CALLBACK WindowTextLog::Proc(HWND window, UINT message, WPARAM wParam, L
 {
     auto* log = static_cast<WindowTextLog*>(GetPropA(window, kTextLogProperty));
     if (!log) {
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     }
     WNDPROC previous = log->previous_;
     if (message == WM_SETTEXT && lParam) {
-        const std::string text = reinterpret_cast<const char*>(lParam);
+        const std::string text = Narrow(reinterpret_cast<const wchar_t*>(lParam));
         log->texts_.push_back(text);
         if (log->onText) {
             log->onText(text);
         }
     } else if (message == WM_NCDESTROY) {
         // The window goes first; put its own procedure back so it ends as it began.
-        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
         RemovePropA(window, kTextLogProperty);
     }
-    return CallWindowProcA(previous, window, message, wParam, lParam);
+    return CallWindowProcW(previous, window, message, wParam, lParam);
 }
 
 namespace {
@@ -215,7 +216,7 @@ HWND DialogTemplate::CreateModeless(DLGPROC proc, HWND owner, LPARAM param) cons
     if (words.size() % 2) {
         words.push_back(0);
     }
-    return CreateDialogIndirectParamA(gAppInstance, reinterpret_cast<LPCDLGTEMPLATEA>(words.data()), owner,
+    return CreateDialogIndirectParamW(gAppInstance, reinterpret_cast<LPCDLGTEMPLATEW>(words.data()), owner,
                                       proc, param);
 }
 

@@ -181,23 +181,15 @@ TEST_F(FileNameFields, DropOnAFieldFillsThatFieldAloneWithTheFirstName)
     EXPECT_EQ(ItemText(window_, 101), "C:\\a\\first.bin");
 }
 
-TEST_F(FileNameFields, NameThatDoesNotFitTheBufferIsIgnored)
+// A dropped name is taken whole, however long: past the 259 characters of the old calls, and
+// up to the longest path the system stores. A cut name would name another file.
+TEST_F(FileNameFields, NamesOfAnyLengthAreTakenWhole)
 {
-    const std::string folder = "C:\\";
-    struct Row {
-        size_t length;
-        bool taken;
-    };
-    const Row rows[] = {
-        {kNameBufferSize - 1, true},  // the longest that fits with its terminator
-        {kNameBufferSize, false},
-        {kNameBufferSize + 200, false},
-    };
-    for (const Row& row : rows) {
+    for (size_t length : {size_t{259}, size_t{300}, size_t{1000}, size_t{30000}}) {
         SetItemText(window_, 101, "before");
-        const std::string name = folder + std::string(row.length - folder.size(), 'n');
-        EXPECT_TRUE(DropOn(second_, {name})) << "every drop is released, length " << row.length;
-        EXPECT_EQ(ItemText(window_, 101), row.taken ? name : "before") << "length " << row.length;
+        const std::string name = LongName(length);
+        EXPECT_TRUE(DropOn(second_, {name})) << "every drop is released, length " << length;
+        EXPECT_EQ(ItemText(window_, 101), name) << "length " << length;
     }
     SetItemText(window_, 101, "before");
     EXPECT_TRUE(DropOn(second_, {}));

@@ -1,0 +1,66 @@
+#include "common/text.h"
+
+WideText WideOf(const char* text)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
+    if (length <= 0) {
+        return WideText();
+    }
+    WideText wide(
+        static_cast<wchar_t*>(GlobalAlloc(GMEM_FIXED, static_cast<size_t>(length) * sizeof(wchar_t))));
+    if (wide && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, wide.get(), length) != length) {
+        wide.reset();
+    }
+    return wide;
+}
+
+Utf8Text Utf8Of(const wchar_t* text, size_t extraRoom)
+{
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 0) {
+        return Utf8Text();
+    }
+    Utf8Text utf8(static_cast<char*>(GlobalAlloc(GMEM_FIXED, static_cast<size_t>(length) + extraRoom)));
+    if (utf8 && WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.get(), length, nullptr, nullptr) != length) {
+        utf8.reset();
+    }
+    return utf8;
+}
+
+Utf8Text WindowTextOf(HWND window, size_t extraRoom)
+{
+    const int length = GetWindowTextLengthW(window);
+    WideText wide(
+        static_cast<wchar_t*>(GlobalAlloc(GMEM_FIXED, (static_cast<size_t>(length) + 1) * sizeof(wchar_t))));
+    if (!wide) {
+        return Utf8Text();
+    }
+    wide.get()[0] = L'\0';
+    GetWindowTextW(window, wide.get(), length + 1);
+    return Utf8Of(wide.get(), extraRoom);
+}
+
+int WindowTextLength(HWND window)
+{
+    return GetWindowTextLengthW(window);
+}
+
+bool SetWindowTextOf(HWND window, const char* text)
+{
+    const WideText wide = WideOf(text);
+    return wide && SetWindowTextW(window, wide.get());
+}
+
+bool SetItemTextOf(HWND dialog, int id, const char* text)
+{
+    return SetWindowTextOf(GetDlgItem(dialog, id), text);
+}
+
+int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style)
+{
+    const WideText wideText = WideOf(text);
+    const WideText wideCaption = caption ? WideOf(caption) : WideText();
+    // Without memory for the texts the box says what it can: the system's own caption.
+    return MessageBoxW(owner, wideText ? wideText.get() : L"", wideCaption ? wideCaption.get() : nullptr,
+                       style);
+}

@@ -1,0 +1,29 @@
+// The program keeps every text in UTF-8, which holds any name; the system's wide calls take
+// UTF-16. These convert at that boundary, so that no name passes through a code page: before
+// Windows 10 version 1903 the "A" calls use the system's code page, where "Dvořák.avi" can
+// become "Dvorak.avi", a name that fails to open or opens another file.
+#pragma once
+
+#include <windows.h>
+
+#include "common/owner.h"
+
+using WideText = Owner<GlobalMemoryTraits<wchar_t>>;
+using Utf8Text = Owner<GlobalMemoryTraits<char>>;
+
+// The text in UTF-16, in a block of its own; none when there is no memory or it is no UTF-8.
+WideText WideOf(const char* text);
+// The text in UTF-8, in a block of its own with `extraRoom` bytes more after its terminator;
+// none when there is no memory.
+Utf8Text Utf8Of(const wchar_t* text, size_t extraRoom = 0);
+
+// The whole text of a window or control, in UTF-8, with `extraRoom` bytes more.
+Utf8Text WindowTextOf(HWND window, size_t extraRoom = 0);
+// Whether a window's text is empty (its length is all the tools ask of a field at first).
+int WindowTextLength(HWND window);
+// Sets a window's or a dialog control's text from UTF-8; false when it could not.
+bool SetWindowTextOf(HWND window, const char* text);
+bool SetItemTextOf(HWND dialog, int id, const char* text);
+
+// A message box of UTF-8 texts; a caption of none shows the system's default one.
+int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style);
