@@ -26,7 +26,8 @@ endfunction()
 if(WIN32)
   # One static executable: it needs no DLL beyond the system's own.
   add_link_options(-static -static-libgcc -static-libstdc++)
-  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601 STRICT)
+  # Generic names mean the wide calls, so that none passes a name through a code page.
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601 STRICT UNICODE _UNICODE)
 endif()
 
 # Win32 tests run under Wine in a private prefix inside the build tree; on Windows itself

@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/opening_plan.h"
 #include "common/owner.h"
+#include "common/text.h"
 #include "comparer/comparer.h"
 #include "fileio/file_io.h"
 #include "joiner/joiner.h"
@@ -20,30 +21,19 @@ namespace {
 // A drop of more files on the program opens no more windows than this.
 constexpr size_t kMostNamedFiles = 32;
 
-// The name in UTF-8, the program's own form, in a block of its own.
-NameBlock Utf8Of(const wchar_t* name)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr);
-    NameBlock block = AllocateNameBlock(size > 0 ? static_cast<size_t>(size) : 1);
-    if (block && size > 0) {
-        WideCharToMultiByte(CP_UTF8, 0, name, -1, block.get(), size, nullptr, nullptr);
-    }
-    return block;
-}
-
 void OpenPlanned(HWND launcher, const Opening& opening, std::span<const char* const> names)
 {
     switch (opening.tool) {
     case OpeningTool::Splitter:
-        SetDlgItemTextA(CreateSplitterWindow(launcher), IDC_FILE_FIRST, names[opening.first]);
+        SetItemTextOf(CreateSplitterWindow(launcher), IDC_FILE_FIRST, names[opening.first]);
         break;
     case OpeningTool::Joiner:
-        SetDlgItemTextA(CreateJoinerWindow(launcher), IDC_FILE_FIRST, names[opening.first]);
+        SetItemTextOf(CreateJoinerWindow(launcher), IDC_FILE_FIRST, names[opening.first]);
         break;
     case OpeningTool::Comparer: {
         HWND comparer = CreateComparerWindow(launcher);
-        SetDlgItemTextA(comparer, IDC_FILE_FIRST, names[opening.first]);
-        SetDlgItemTextA(comparer, IDC_FILE_SECOND, names[opening.second]);
+        SetItemTextOf(comparer, IDC_FILE_FIRST, names[opening.first]);
+        SetItemTextOf(comparer, IDC_FILE_SECOND, names[opening.second]);
         break;
     }
     }

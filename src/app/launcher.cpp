@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "checksum/checksum.h"
+#include "common/text.h"
 #include "comparer/comparer.h"
 #include "controls/about_box.h"
 #include "controls/hover_buttons.h"
@@ -17,8 +18,8 @@ namespace {
 void InitLauncher(HWND launcher)
 {
     SetProgramIcon(launcher);
-    SetDlgItemTextA(launcher, IDC_LAUNCH_WEB, kWebAddress);
-    SetWindowTextA(launcher, kLauncherTitle);
+    SetItemTextOf(launcher, IDC_LAUNCH_WEB, kWebAddress);
+    SetWindowTextOf(launcher, kLauncherTitle);
 }
 
 void OnLauncherCommand(HWND launcher, int id)
@@ -40,7 +41,7 @@ void OnLauncherCommand(HWND launcher, int id)
         ShowAboutBox(launcher, kAboutSecondLine, kAboutThirdLine);
         break;
     case IDC_LAUNCH_EXIT:
-        SendMessageA(launcher, WM_CLOSE, 0, 0);
+        SendMessageW(launcher, WM_CLOSE, 0, 0);
         break;
     case IDC_LAUNCH_WEB:
         OpenShellLink(kWebAddress);
@@ -53,7 +54,7 @@ void OnLauncherCommand(HWND launcher, int id)
 void CloseLauncher(HWND launcher)
 {
     SaveWindowPos(launcher, kLauncherPosValue);
-    SendMessageA(launcher, WM_DESTROY, 0, 0);
+    SendMessageW(launcher, WM_DESTROY, 0, 0);
 }
 
 }  // namespace

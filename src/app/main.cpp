@@ -3,6 +3,6 @@
 // Each start opens a launcher of its own; the names on its command line open tool windows.
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    InitApplication(GetModuleHandleA(nullptr));
+    InitApplication(GetModuleHandleW(nullptr));
     RunLauncher();
 }

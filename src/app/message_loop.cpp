@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include "common/module.h"
+#include "common/text.h"
 #include "controls/about_box.h"
 #include "controls/hover_buttons.h"
 #include "resources/resource.h"
@@ -27,13 +28,13 @@ void InitApplication(HINSTANCE instance)
 
 HWND CreateLauncher()
 {
-    return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_LAUNCHER), GetDesktopWindow(),
+    return CreateDialogParamW(gAppInstance, MAKEINTRESOURCEW(IDD_LAUNCHER), GetDesktopWindow(),
                               LauncherDlgProc, 0);
 }
 
 HWND DialogForMessage(const MSG& msg)
 {
-    const LONG style = GetWindowLongA(msg.hwnd, GWL_STYLE);
+    const LONG style = GetWindowLongW(msg.hwnd, GWL_STYLE);
     if (style & WS_CAPTION) {
         return msg.hwnd;
     }
@@ -44,16 +45,16 @@ void DispatchAppMessage(MSG& msg)
 {
     // Every message goes past its own dialog first, so Tab, Enter and the other dialog
     // keys work in all modeless windows at once.
-    if (IsDialogMessageA(DialogForMessage(msg), &msg)) {
+    if (IsDialogMessageW(DialogForMessage(msg), &msg)) {
         return;
     }
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchMessageW(&msg);
 }
 
 void ReportLauncherFailure()
 {
-    MessageBoxA(nullptr, kLauncherFailedText, nullptr, MB_ICONERROR | MB_OK);
+    ShowMessageBox(nullptr, kLauncherFailedText, nullptr, MB_ICONERROR | MB_OK);
 }
 
 void RunLauncher()
@@ -69,7 +70,7 @@ void RunLauncher()
     OpenNamedFiles(launcher, GetCommandLineW());
 
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         DispatchAppMessage(msg);
     }
     ExitProcess(kExitCode);

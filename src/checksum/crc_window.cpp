@@ -103,5 +103,5 @@ const ToolKind kCrcKind = {
 
 HWND CreateCrcWindow(HWND owner)
 {
-    return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_CRC), owner, CrcDlgProc, 0);
+    return CreateDialogParamW(gAppInstance, MAKEINTRESOURCEW(IDD_CRC), owner, CrcDlgProc, 0);
 }

@@ -56,6 +56,12 @@ bool SetItemTextOf(HWND dialog, int id, const char* text)
     return SetWindowTextOf(GetDlgItem(dialog, id), text);
 }
 
+bool AddComboTextOf(HWND combo, const char* text)
+{
+    const WideText wide = WideOf(text);
+    return wide && SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.get())) >= 0;
+}
+
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style)
 {
     const WideText wideText = WideOf(text);

@@ -24,6 +24,8 @@ int WindowTextLength(HWND window);
 // Sets a window's or a dialog control's text from UTF-8; false when it could not.
 bool SetWindowTextOf(HWND window, const char* text);
 bool SetItemTextOf(HWND dialog, int id, const char* text);
+// Adds a line of UTF-8 text to a combo box's list; false when it could not.
+bool AddComboTextOf(HWND combo, const char* text);
 
 // A message box of UTF-8 texts; a caption of none shows the system's default one.
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style);

@@ -32,7 +32,7 @@ void TakeComparerDrop(HWND comparer, HDROP dropped)
 {
     const DropOwner drop(dropped);
     // Drops are refused while busy; one already on its way is released unused.
-    const UINT count = IsToolBusy(comparer) ? 0 : DragQueryFileA(drop.get(), 0xFFFFFFFF, nullptr, 0);
+    const UINT count = IsToolBusy(comparer) ? 0 : DragQueryFileW(drop.get(), 0xFFFFFFFF, nullptr, 0);
     for (UINT k = 0; k < count && k < 2; ++k) {
         const NameBlock name = DroppedName(drop.get(), k);
         if (name) {
@@ -106,5 +106,5 @@ const ToolKind kComparerKind = {
 
 HWND CreateComparerWindow(HWND owner)
 {
-    return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_COMPARER), owner, ComparerDlgProc, 0);
+    return CreateDialogParamW(gAppInstance, MAKEINTRESOURCEW(IDD_COMPARER), owner, ComparerDlgProc, 0);
 }

@@ -2,6 +2,7 @@
 
 #include "common/module.h"
 #include "common/owner.h"
+#include "common/text.h"
 #include "controls/contrast.h"
 #include "controls/dpi.h"
 #include "controls/hover_buttons.h"
@@ -21,9 +22,9 @@ void DrawCaption(HWND control, HDC dc)
     const int saved = SaveDC(dc);
     // Released after RestoreDC has put the device context's own font back.
     FontOwner font;
-    LOGFONTA logFont;
+    LOGFONTW logFont;
     if (MakeCaptionFont(dc, WindowDpi(control), &logFont)) {
-        font.reset(CreateFontIndirectA(&logFont));
+        font.reset(CreateFontIndirectW(&logFont));
         SelectObject(dc, font.get());
         RECT rect;
         GetClientRect(control, &rect);
@@ -31,9 +32,9 @@ void DrawCaption(HWND control, HDC dc)
         if (gHighContrastOn()) {
             SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         }
-        char text[kCaptionTextBuffer] = "";
-        GetWindowTextA(control, text, sizeof text);
-        DrawTextA(dc, text, -1, &rect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+        wchar_t text[kCaptionTextBuffer] = L"";
+        GetWindowTextW(control, text, kCaptionTextBuffer);
+        DrawTextW(dc, text, -1, &rect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     }
     RestoreDC(dc, saved);
 }
@@ -57,7 +58,7 @@ HICON ShowAboutIcon(HWND about)
         return nullptr;
     }
     return reinterpret_cast<HICON>(
-        SendDlgItemMessageA(about, kAboutIconId, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0));
+        SendDlgItemMessageW(about, kAboutIconId, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0));
 }
 
 // The icon for the box's new resolution; the one it showed before was one of ours.
@@ -69,21 +70,21 @@ void RefitAboutIcon(HWND about)
 void DestroyAboutIcon(HWND about)
 {
     const IconOwner shown(
-        reinterpret_cast<HICON>(SendDlgItemMessageA(about, kAboutIconId, STM_GETICON, 0, 0)));
+        reinterpret_cast<HICON>(SendDlgItemMessageW(about, kAboutIconId, STM_GETICON, 0, 0)));
 }
 
 // The height of the caption font's character cell on the control; 0 when it cannot be told.
 int CaptionCellHeight(HWND caption)
 {
     const WindowDcOwner dc = TakeWindowDc(caption);
-    LOGFONTA logFont;
+    LOGFONTW logFont;
     if (!dc || !MakeCaptionFont(dc.get().dc, WindowDpi(caption), &logFont)) {
         return 0;
     }
-    const FontOwner font(CreateFontIndirectA(&logFont));
+    const FontOwner font(CreateFontIndirectW(&logFont));
     HGDIOBJ previous = SelectObject(dc.get().dc, font.get());
-    TEXTMETRICA metrics;
-    const int height = GetTextMetricsA(dc.get().dc, &metrics) ? metrics.tmHeight : 0;
+    TEXTMETRICW metrics;
+    const int height = GetTextMetricsW(dc.get().dc, &metrics) ? metrics.tmHeight : 0;
     SelectObject(dc.get().dc, previous);
     return height;
 }
@@ -119,7 +120,7 @@ LRESULT CALLBACK BoldTextProc(HWND control, UINT message, WPARAM wParam, LPARAM 
     default:
         break;
     }
-    return DefWindowProcA(control, message, wParam, lParam);
+    return DefWindowProcW(control, message, wParam, lParam);
 }
 
 void OnAboutCommand(HWND about, int id)
@@ -145,10 +146,10 @@ INT_PTR CALLBACK AboutDlgProc(HWND about, UINT message, WPARAM wParam, LPARAM lP
     switch (message) {
     case WM_INITDIALOG:
         for (int caption : {IDC_ABOUT_CAPTION_FIRST, IDC_ABOUT_CAPTION_SECOND, IDC_ABOUT_CAPTION_THIRD}) {
-            SetDlgItemTextA(about, caption, BoldCaptionText(caption));
+            SetItemTextOf(about, caption, BoldCaptionText(caption));
         }
-        SetDlgItemTextA(about, IDC_ABOUT_WEB, kWebAddress);
-        SetDlgItemTextA(about, IDC_ABOUT_MAIL, kMailLink);
+        SetItemTextOf(about, IDC_ABOUT_WEB, kWebAddress);
+        SetItemTextOf(about, IDC_ABOUT_MAIL, kMailLink);
         // The template's own icon is the system's shared one, not to be destroyed.
         ShowAboutIcon(about);
         return TRUE;
@@ -176,12 +177,12 @@ INT_PTR CALLBACK AboutDlgProc(HWND about, UINT message, WPARAM wParam, LPARAM lP
 
 void RegisterBoldTextClass(HINSTANCE instance)
 {
-    WNDCLASSA cls = {};
+    WNDCLASSW cls = {};
     cls.lpfnWndProc = BoldTextProc;
     cls.hInstance = instance;
-    cls.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    cls.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     cls.lpszClassName = kBoldTextClass;
-    RegisterClassA(&cls);
+    RegisterClassW(&cls);
 }
 
 const char* BoldCaptionText(int controlId)
@@ -196,10 +197,10 @@ const char* BoldCaptionText(int controlId)
     }
 }
 
-bool MakeCaptionFont(HDC dc, int dpi, LOGFONTA* font)
+bool MakeCaptionFont(HDC dc, int dpi, LOGFONTW* font)
 {
     HGDIOBJ current = GetCurrentObject(dc, OBJ_FONT);
-    if (!current || !GetObjectA(current, sizeof *font, font)) {
+    if (!current || !GetObjectW(current, sizeof *font, font)) {
         return false;
     }
     // The device's own LOGPIXELSY is the system's resolution for every monitor; the
@@ -213,5 +214,5 @@ INT_PTR ShowAboutBox(HWND owner, const char* secondLine, const char* thirdLine)
 {
     gAboutSecondLine = secondLine;
     gAboutThirdLine = thirdLine;
-    return DialogBoxParamA(gAppInstance, MAKEINTRESOURCEA(IDD_ABOUT), owner, AboutDlgProc, 0);
+    return DialogBoxParamW(gAppInstance, MAKEINTRESOURCEW(IDD_ABOUT), owner, AboutDlgProc, 0);
 }

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-constexpr char kBoldTextClass[] = "BOLDTEXT";
+constexpr wchar_t kBoldTextClass[] = L"BOLDTEXT";
 constexpr char kAboutFirstCaption[] = "Tarnwhistle Presents";
 constexpr int kCaptionPoints = 14;
 // Room for a caption line's text, terminator included.
@@ -18,6 +18,6 @@ void RegisterBoldTextClass(HINSTANCE instance);
 const char* BoldCaptionText(int controlId);
 // The caption font for a device context: its current font at 14 points at the given
 // resolution, heavy.
-bool MakeCaptionFont(HDC dc, int dpi, LOGFONTA* font);
+bool MakeCaptionFont(HDC dc, int dpi, LOGFONTW* font);
 
 INT_PTR ShowAboutBox(HWND owner, const char* secondLine, const char* thirdLine);

@@ -6,9 +6,9 @@ namespace {
 
 bool QueryHighContrast()
 {
-    HIGHCONTRASTA contrast = {};
+    HIGHCONTRASTW contrast = {};
     contrast.cbSize = sizeof contrast;
-    return SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
            (contrast.dwFlags & HCF_HIGHCONTRASTON);
 }
 

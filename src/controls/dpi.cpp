@@ -11,7 +11,7 @@ using GetSystemMetricsForDpiEntry = int(WINAPI*)(int, UINT);
 // would not start there. Their processes are scaled for the system's resolution alone.
 FARPROC User32Entry(const char* name)
 {
-    HMODULE user32 = GetModuleHandleA("user32.dll");
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
     return user32 ? GetProcAddress(user32, name) : nullptr;
 }
 

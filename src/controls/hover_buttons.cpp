@@ -20,13 +20,13 @@ bool IsPressed(const DRAWITEMSTRUCT& item)
 // The font currently in the device context, made bold; none if it cannot be had.
 HFONT CreateBoldFont(HDC dc)
 {
-    LOGFONTA font;
+    LOGFONTW font;
     HGDIOBJ current = GetCurrentObject(dc, OBJ_FONT);
-    if (!current || !GetObjectA(current, sizeof font, &font)) {
+    if (!current || !GetObjectW(current, sizeof font, &font)) {
         return nullptr;
     }
     font.lfWeight = FW_BOLD;
-    return CreateFontIndirectA(&font);
+    return CreateFontIndirectW(&font);
 }
 
 void FillWith(HDC dc, const RECT& rect, COLORREF colour)
@@ -57,10 +57,10 @@ void DrawFocusInset(HDC dc, const DRAWITEMSTRUCT& item, int dpi)
     // resolution; rings inside each other make them as thick as this window's asks.
     UINT across = 1;
     UINT down = 1;
-    if (!SystemParametersInfoA(SPI_GETFOCUSBORDERWIDTH, 0, &across, 0) || across == 0) {
+    if (!SystemParametersInfoW(SPI_GETFOCUSBORDERWIDTH, 0, &across, 0) || across == 0) {
         across = 1;
     }
-    if (!SystemParametersInfoA(SPI_GETFOCUSBORDERHEIGHT, 0, &down, 0) || down == 0) {
+    if (!SystemParametersInfoW(SPI_GETFOCUSBORDERHEIGHT, 0, &down, 0) || down == 0) {
         down = 1;
     }
     const int width = ScaleToDpi(kFocusLineWidth, dpi);
@@ -93,14 +93,14 @@ HoverColours HoverColoursFor(bool hot, bool pressed)
 
 void DrawCaption(HDC dc, const DRAWITEMSTRUCT& item, int bufferSize, HFONT bold)
 {
-    char text[kLinkTextBuffer];
-    GetWindowTextA(item.hwndItem, text, bufferSize);
+    wchar_t text[kLinkTextBuffer];
+    GetWindowTextW(item.hwndItem, text, bufferSize);
     SetBkMode(dc, TRANSPARENT);
     if (bold) {
         SelectObject(dc, bold);
     }
     RECT rect = item.rcItem;
-    DrawTextA(dc, text, -1, &rect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    DrawTextW(dc, text, -1, &rect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
 }
 
 VOID CALLBACK LeaveTimerProc(HWND control, UINT, UINT_PTR, DWORD)
@@ -119,7 +119,7 @@ VOID CALLBACK LeaveTimerProc(HWND control, UINT, UINT_PTR, DWORD)
         return;
     }
     KillTimer(control, kLeaveTimerId);
-    SendMessageA(control, WM_MOUSELEAVE, 0, 0);
+    SendMessageW(control, WM_MOUSELEAVE, 0, 0);
 }
 
 BOOL TrackLeave(TRACKMOUSEEVENT* request)
@@ -163,7 +163,7 @@ LRESULT OnHotMouseMove(HWND control, WPARAM wParam, LPARAM lParam)
         gHotControl = control;
         Repaint(control, TRUE);
     }
-    return CallWindowProcA(gButtonBaseProc, control, WM_MOUSEMOVE, wParam, lParam);
+    return CallWindowProcW(gButtonBaseProc, control, WM_MOUSEMOVE, wParam, lParam);
 }
 
 LRESULT CALLBACK HotTrackProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
@@ -178,7 +178,7 @@ LRESULT CALLBACK HotTrackProc(HWND control, UINT message, WPARAM wParam, LPARAM 
         Repaint(control, FALSE);
         return 0;
     default:
-        return CallWindowProcA(gButtonBaseProc, control, message, wParam, lParam);
+        return CallWindowProcW(gButtonBaseProc, control, message, wParam, lParam);
     }
 }
 
@@ -197,7 +197,7 @@ LRESULT CALLBACK LinkButtonProc(HWND control, UINT message, WPARAM wParam, LPARA
         PaintLinkButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), WindowDpi(control));
         break;
     case WM_SETCURSOR: {
-        HCURSOR hand = LoadCursorA(nullptr, IDC_HAND);
+        HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
         if (hand) {
             SetCursor(hand);
             return reinterpret_cast<LRESULT>(hand);
@@ -252,7 +252,7 @@ void PaintLinkButton(const DRAWITEMSTRUCT& item, int dpi)
 void InitHoverTracking()
 {
     gTrackMouseEvent = nullptr;
-    HMODULE user32 = LoadLibraryA("user32.dll");
+    HMODULE user32 = LoadLibraryW(L"user32.dll");
     if (user32) {
         gTrackMouseEvent = reinterpret_cast<TrackMouseEventEntry>(
             reinterpret_cast<void*>(GetProcAddress(user32, "TrackMouseEvent")));
@@ -261,23 +261,23 @@ void InitHoverTracking()
 
 void RegisterButtonClasses(HINSTANCE instance)
 {
-    WNDCLASSA cls = {};
-    GetClassInfoA(instance, "BUTTON", &cls);
+    WNDCLASSW cls = {};
+    GetClassInfoW(instance, L"BUTTON", &cls);
     gButtonBaseProc = cls.lpfnWndProc;
 
     // Everything else stays BUTTON's: its procedure keeps its state in the window bytes.
     cls.hInstance = instance;
     cls.lpszClassName = kLinkButtonClass;
     cls.lpfnWndProc = LinkButtonProc;
-    RegisterClassA(&cls);
+    RegisterClassW(&cls);
     cls.lpszClassName = kHoverButtonClass;
     cls.lpfnWndProc = HoverButtonProc;
-    RegisterClassA(&cls);
+    RegisterClassW(&cls);
 }
 
 INT_PTR ForwardDrawItem(WPARAM wParam, LPARAM lParam)
 {
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
     // The structure lives only for this call, so the hand-over is a direct send.
-    return SendMessageA(item->hwndItem, UM_DRAWITEM, wParam, lParam);
+    return SendMessageW(item->hwndItem, UM_DRAWITEM, wParam, lParam);
 }

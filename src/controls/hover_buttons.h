@@ -6,8 +6,8 @@
 
 #include "common/messages.h"
 
-constexpr char kHoverButtonClass[] = "HoverButton";
-constexpr char kLinkButtonClass[] = "LinkButton";
+constexpr wchar_t kHoverButtonClass[] = L"HoverButton";
+constexpr wchar_t kLinkButtonClass[] = L"LinkButton";
 
 constexpr COLORREF kPressedFill = RGB(192, 199, 220);
 constexpr COLORREF kHotFill = RGB(182, 189, 210);

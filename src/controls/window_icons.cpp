@@ -18,12 +18,12 @@ HICON AsIcon(LRESULT icon)
 // Sets both icons for the window's resolution; gives back the ones it replaced.
 void ApplyWindowIcons(HWND window, int iconId, HICON* oldBig, HICON* oldSmall)
 {
-    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE));
     const int dpi = WindowDpi(window);
     HICON big = LoadIconOfSize(instance, iconId, IconSizeForDpi(SM_CXICON, dpi));
     HICON small = LoadIconOfSize(instance, iconId, IconSizeForDpi(SM_CXSMICON, dpi));
-    *oldBig = AsIcon(SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)));
-    *oldSmall = AsIcon(SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small)));
+    *oldBig = AsIcon(SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)));
+    *oldSmall = AsIcon(SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small)));
 }
 
 // The icons of the window's new resolution; the ones it replaces were loaded here.
@@ -38,8 +38,8 @@ void RefitWindowIcons(HWND window, int iconId)
 
 void DestroyWindowIcons(HWND window)
 {
-    const IconOwner big(AsIcon(SendMessageA(window, WM_GETICON, ICON_BIG, 0)));
-    const IconOwner small(AsIcon(SendMessageA(window, WM_GETICON, ICON_SMALL, 0)));
+    const IconOwner big(AsIcon(SendMessageW(window, WM_GETICON, ICON_BIG, 0)));
+    const IconOwner small(AsIcon(SendMessageW(window, WM_GETICON, ICON_SMALL, 0)));
 }
 
 // Follows the window's resolution, and destroys the icons it loaded with the window.
@@ -64,7 +64,7 @@ LRESULT CALLBACK WindowIconsProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 HICON LoadIconOfSize(HINSTANCE instance, int iconId, int size)
 {
-    return static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(iconId), IMAGE_ICON, size, size, 0));
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON, size, size, 0));
 }
 
 void SetWindowIcons(HWND window, int iconId)

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/int64_text.h"
+#include "common/text.h"
 #include "fileio/file_io.h"
 #include "fileio/medium.h"
 #include "fileio/write_behind.h"
@@ -35,7 +36,7 @@ void ShowProgress(const JoinJob& job, int64_t part)
     char title[sizeof kJoinProgressTitle + kInt64TextSize];
     lstrcpyA(title, kJoinProgressTitle);
     FormatInt64(part, title + lstrlenA(title));
-    SetWindowTextA(job.window, title);
+    SetWindowTextOf(job.window, title);
 }
 
 const char* NamePart(JoinJob& job, int64_t part)
@@ -300,25 +301,27 @@ PartsCheck CheckOutputHoldsParts(JoinJob& job, int64_t lastJoined, HeldParts* he
 // whole, and no part is the worse for it.
 void ShowPartNotHeld(const JoinJob& job)
 {
-    char reason[kReasonTextSize] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, job.holdError, 0,
-                   reason, sizeof reason, nullptr);
-    const NameBlock text = AllocateNameBlock(strlen(job.partName.get()) + sizeof "\r\n\r\n" + strlen(reason) +
-                                             sizeof kNothingDeletedText);
+    wchar_t wideReason[kReasonTextSize] = L"";
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, job.holdError, 0,
+                   wideReason, kReasonTextSize, nullptr);
+    const Utf8Text reason = Utf8Of(wideReason);
+    const NameBlock text = reason ? AllocateNameBlock(strlen(job.partName.get()) + sizeof "\r\n\r\n" +
+                                                      strlen(reason.get()) + sizeof kNothingDeletedText)
+                                  : NameBlock();
     if (!text) {
         ShowError(job.window, job.partName.get(), kPartsNotDeletedCaption);
         return;
     }
     lstrcpyA(text.get(), job.partName.get());
     lstrcatA(text.get(), "\r\n\r\n");
-    lstrcatA(text.get(), reason);
+    lstrcatA(text.get(), reason.get());
     lstrcatA(text.get(), kNothingDeletedText);
     ShowError(job.window, text.get(), kPartsNotDeletedCaption);
 }
 
 bool DeletePartsChecked(HWND joiner)
 {
-    return SendDlgItemMessageA(joiner, IDC_JOIN_DELETE_PARTS, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return SendDlgItemMessageW(joiner, IDC_JOIN_DELETE_PARTS, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 // Joins parts 1, 2, ... with the first already open. Gives the last part joined, or 0 when

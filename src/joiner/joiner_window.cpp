@@ -117,5 +117,5 @@ const ToolKind kJoinerKind = {
 
 HWND CreateJoinerWindow(HWND owner)
 {
-    return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_JOINER), owner, JoinerDlgProc, 0);
+    return CreateDialogParamW(gAppInstance, MAKEINTRESOURCEW(IDD_JOINER), owner, JoinerDlgProc, 0);
 }

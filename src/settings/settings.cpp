@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include "common/text.h"
+
 namespace {
 
 // Where the window is shown when neither minimized nor maximized, in screen coordinates.
@@ -24,10 +26,10 @@ bool NormalWindowPosition(HWND window, POINT* at)
     *at = {placement.rcNormalPosition.left, placement.rcNormalPosition.top};
     // Placements are in workspace coordinates, which leave out the room that a taskbar on
     // the top or left edge of the window's monitor takes; tool windows' are screen ones.
-    if (!(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW)) {
+    if (!(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW)) {
         MONITORINFO monitor = {};
         monitor.cbSize = sizeof monitor;
-        if (GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
             at->x += monitor.rcWork.left - monitor.rcMonitor.left;
             at->y += monitor.rcWork.top - monitor.rcMonitor.top;
         }
@@ -35,9 +37,9 @@ bool NormalWindowPosition(HWND window, POINT* at)
     return true;
 }
 
-void OpenForReading(HKEY root, const char* path, REGSAM view, RegistryKey* key)
+void OpenForReading(HKEY root, const wchar_t* path, REGSAM view, RegistryKey* key)
 {
-    if (RegOpenKeyExA(root, path, 0, KEY_READ | view, key->receive()) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(root, path, 0, KEY_READ | view, key->receive()) != ERROR_SUCCESS) {
         key->release();
     }
 }
@@ -47,7 +49,7 @@ BOOL CALLBACK AddMonitor(HMONITOR handle, HDC, LPRECT, LPARAM list)
     auto& monitors = *reinterpret_cast<std::span<Monitor>*>(list);
     MONITORINFO info = {};
     info.cbSize = sizeof info;
-    if (!monitors.empty() && GetMonitorInfoA(handle, &info)) {
+    if (!monitors.empty() && GetMonitorInfoW(handle, &info)) {
         monitors[0] = {{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom},
                        {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom}};
         monitors = monitors.subspan(1);
@@ -81,7 +83,7 @@ MonitorList gListMonitors = ListDisplayMonitors;
 RegistryKey OpenSettingsForWriting()
 {
     RegistryKey key;
-    if (RegCreateKeyExA(kSettingsRoot, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+    if (RegCreateKeyExW(kSettingsRoot, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
                         key.receive(), nullptr) != ERROR_SUCCESS) {
         key.release();
     }
@@ -101,18 +103,25 @@ SettingsReader OpenSettingsForReading()
 
 void WriteBinaryValue(HKEY key, const char* name, const void* data, DWORD size)
 {
-    RegSetValueExA(key, name, 0, REG_BINARY, static_cast<const BYTE*>(data), size);
+    const WideText wideName = WideOf(name);
+    if (wideName) {
+        RegSetValueExW(key, wideName.get(), 0, REG_BINARY, static_cast<const BYTE*>(data), size);
+    }
 }
 
 bool ReadBinaryValue(const SettingsReader& reader, const char* name, void* buffer, DWORD size)
 {
+    const WideText wideName = WideOf(name);
+    if (!wideName) {
+        return false;
+    }
     for (const RegistryKey& key : reader.keys) {
         if (!key) {
             continue;
         }
         DWORD got = size;
         const LSTATUS status =
-            RegQueryValueExA(key.get(), name, nullptr, nullptr, static_cast<BYTE*>(buffer), &got);
+            RegQueryValueExW(key.get(), wideName.get(), nullptr, nullptr, static_cast<BYTE*>(buffer), &got);
         if (status != ERROR_FILE_NOT_FOUND) {
             return status == ERROR_SUCCESS && got == size;
         }

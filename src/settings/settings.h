@@ -13,16 +13,17 @@
 
 // The user's own: saved for a standard user too, and never virtualized.
 #define kSettingsRoot HKEY_CURRENT_USER
-constexpr char kSettingsKey[] = "Software\\Tarnwhistle\\Split";
+constexpr wchar_t kSettingsKey[] = L"Software\\Tarnwhistle\\Split";
 
 // Where earlier versions kept the settings, read for a value the user's key does not hold yet:
 // the user's virtualized copy of the machine-wide key (the store Windows kept for a 32-bit
 // program, on 64-bit Windows under WOW6432Node), then that key itself.
 #define kOldSettingsRoot HKEY_LOCAL_MACHINE
-constexpr char kOldSettingsKey[] = "Software\\Tarnwhistle\\Split";
-constexpr char kVirtualStoreKey[] = "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\Tarnwhistle\\Split";
-constexpr char kVirtualStoreWowKey[] =
-    "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\WOW6432Node\\Tarnwhistle\\Split";
+constexpr wchar_t kOldSettingsKey[] = L"Software\\Tarnwhistle\\Split";
+constexpr wchar_t kVirtualStoreKey[] =
+    L"Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\Tarnwhistle\\Split";
+constexpr wchar_t kVirtualStoreWowKey[] =
+    L"Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\WOW6432Node\\Tarnwhistle\\Split";
 
 // A position value: left and top of the window's outer rectangle, little-endian, in pixels
 // of the screen it was saved on. A minimized or maximized window is saved where it is shown

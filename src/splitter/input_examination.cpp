@@ -1,10 +1,12 @@
 #include "splitter/input_examination.h"
 
+#include <cstring>
 #include <new>
 #include <utility>
 
 #include "common/messages.h"
 #include "common/owner.h"
+#include "common/text.h"
 #include "fileio/file_io.h"
 #include "fileio/seams.h"
 #include "resources/resource.h"
@@ -54,32 +56,34 @@ HWND RecordField(HWND splitter)
 
 Examination* RunningExamination(HWND splitter)
 {
-    return reinterpret_cast<Examination*>(GetWindowLongPtrA(RecordField(splitter), GWLP_USERDATA));
+    return reinterpret_cast<Examination*>(GetWindowLongPtrW(RecordField(splitter), GWLP_USERDATA));
 }
 
 void KeepRunningExamination(HWND splitter, ExaminationShare share)
 {
-    SetWindowLongPtrA(RecordField(splitter), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(share.release()));
+    SetWindowLongPtrW(RecordField(splitter), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(share.release()));
 }
 
 ExaminationShare TakeRunningExamination(HWND splitter)
 {
     return ExaminationShare(
-        reinterpret_cast<Examination*>(SetWindowLongPtrA(RecordField(splitter), GWLP_USERDATA, 0)));
+        reinterpret_cast<Examination*>(SetWindowLongPtrW(RecordField(splitter), GWLP_USERDATA, 0)));
 }
 
 // A record holding the field's text, held by the window alone; none without memory for it.
 ExaminationShare NewExamination(HWND splitter)
 {
-    HWND field = GetDlgItem(splitter, IDC_FILE_FIRST);
-    const int length = GetWindowTextLengthA(field);
-    NameBlock block = AllocateNameBlock(sizeof(Examination) + static_cast<size_t>(length) + 1);
+    const Utf8Text name = WindowTextOf(GetDlgItem(splitter, IDC_FILE_FIRST));
+    if (!name) {
+        return ExaminationShare();
+    }
+    const size_t length = strlen(name.get());
+    NameBlock block = AllocateNameBlock(sizeof(Examination) + length + 1);
     if (!block) {
         return ExaminationShare();
     }
     auto* record = new (block.release()) Examination{1, 0, splitter, false, {}};
-    NameOf(record)[0] = '\0';
-    GetWindowTextA(field, NameOf(record), length + 1);
+    memcpy(NameOf(record), name.get(), length + 1);
     return ExaminationShare(record);
 }
 
@@ -105,7 +109,7 @@ DWORD WINAPI ExaminationThread(LPVOID parameter)
     record->found = ExamineName(NameOf(record));
     InterlockedExchange(&record->done, 1);
     // A full queue must not lose the result; a window that has gone needs none.
-    while (!PostMessageA(record->window, UM_INPUTEXAMINED, 0, 0) && IsWindow(record->window)) {
+    while (!PostMessageW(record->window, UM_INPUTEXAMINED, 0, 0) && IsWindow(record->window)) {
         Sleep(kRepostDelayMs);
     }
     return 0;

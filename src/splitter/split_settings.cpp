@@ -11,7 +11,7 @@ void ApplyStoredSelection(const SettingsReader& reader, HWND splitter, const cha
 {
     int32_t index = 0;
     if (ReadInt32(reader, name, &index) && (index == 1 || index == 2)) {
-        SendDlgItemMessageA(splitter, comboId, CB_SETCURSEL, index, 0);
+        SendDlgItemMessageW(splitter, comboId, CB_SETCURSEL, index, 0);
     }
 }
 
@@ -31,9 +31,9 @@ void SaveSplitSettings(HWND splitter, const char* name)
         WriteBinaryValue(key.get(), kSplitAmountValue, &amount, sizeof amount);
     }
     WriteInt32(key.get(), kByteKbMbValue,
-               static_cast<int32_t>(SendDlgItemMessageA(splitter, IDC_SPLIT_UNITS, CB_GETCURSEL, 0, 0)));
+               static_cast<int32_t>(SendDlgItemMessageW(splitter, IDC_SPLIT_UNITS, CB_GETCURSEL, 0, 0)));
     WriteInt32(key.get(), kSplitExtValue,
-               static_cast<int32_t>(SendDlgItemMessageA(splitter, IDC_SPLIT_EXTENSION, CB_GETCURSEL, 0, 0)));
+               static_cast<int32_t>(SendDlgItemMessageW(splitter, IDC_SPLIT_EXTENSION, CB_GETCURSEL, 0, 0)));
 }
 
 void LoadSplitSettings(HWND splitter, const char* name)

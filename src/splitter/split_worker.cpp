@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/text.h"
 #include "fileio/file_io.h"
 #include "fileio/medium.h"
 #include "fileio/write_behind.h"
@@ -37,7 +38,7 @@ void ShowProgress(const SplitJob& job, int64_t part)
     lstrcpyA(title, kSplitProgressTitle);
     FormatInt64(part, title + lstrlenA(title));
     lstrcatA(title, job.total.text);
-    SetWindowTextA(job.window, title);
+    SetWindowTextOf(job.window, title);
 }
 
 // Reads the split size, the style and both names from the window and opens the input; false
@@ -50,7 +51,7 @@ bool ReadSplitInputs(HWND splitter, SplitJob* job)
         return false;
     }
     job->style =
-        static_cast<PartStyle>(SendDlgItemMessageA(splitter, IDC_SPLIT_EXTENSION, CB_GETCURSEL, 0, 0));
+        static_cast<PartStyle>(SendDlgItemMessageW(splitter, IDC_SPLIT_EXTENSION, CB_GETCURSEL, 0, 0));
     if (job->style < PartStyleThreeDigit || job->style > PartStyleNumbered) {
         job->style = PartStyleThreeDigit;
     }

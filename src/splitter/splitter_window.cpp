@@ -29,34 +29,34 @@ constexpr ToolStep kSplitterFinish[] = {StepIdleTitle, StepBusyFlagOff, StepDrop
 void StoreExaminedSize(HWND splitter, int64_t size)
 {
     const auto bits = static_cast<uint64_t>(size);
-    SetWindowLongPtrA(GetDlgItem(splitter, IDC_SPLIT_FILE_SIZE), GWLP_USERDATA,
+    SetWindowLongPtrW(GetDlgItem(splitter, IDC_SPLIT_FILE_SIZE), GWLP_USERDATA,
                       static_cast<LONG_PTR>(static_cast<uint32_t>(bits)));
-    SetWindowLongPtrA(GetDlgItem(splitter, IDC_SPLIT_PARTS), GWLP_USERDATA,
+    SetWindowLongPtrW(GetDlgItem(splitter, IDC_SPLIT_PARTS), GWLP_USERDATA,
                       static_cast<LONG_PTR>(static_cast<uint32_t>(bits >> 32)));
 }
 
 int64_t ExaminedSize(HWND splitter)
 {
     const auto low =
-        static_cast<uint32_t>(GetWindowLongPtrA(GetDlgItem(splitter, IDC_SPLIT_FILE_SIZE), GWLP_USERDATA));
+        static_cast<uint32_t>(GetWindowLongPtrW(GetDlgItem(splitter, IDC_SPLIT_FILE_SIZE), GWLP_USERDATA));
     const auto high =
-        static_cast<uint32_t>(GetWindowLongPtrA(GetDlgItem(splitter, IDC_SPLIT_PARTS), GWLP_USERDATA));
+        static_cast<uint32_t>(GetWindowLongPtrW(GetDlgItem(splitter, IDC_SPLIT_PARTS), GWLP_USERDATA));
     return static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
 }
 
 void SetInputValid(HWND splitter, bool valid)
 {
-    SetWindowLongPtrA(GetDlgItem(splitter, IDC_FILE_FIRST), GWLP_USERDATA, valid ? 1 : 0);
+    SetWindowLongPtrW(GetDlgItem(splitter, IDC_FILE_FIRST), GWLP_USERDATA, valid ? 1 : 0);
 }
 
 bool InputValid(HWND splitter)
 {
-    return GetWindowLongPtrA(GetDlgItem(splitter, IDC_FILE_FIRST), GWLP_USERDATA) == 1;
+    return GetWindowLongPtrW(GetDlgItem(splitter, IDC_FILE_FIRST), GWLP_USERDATA) == 1;
 }
 
 PartStyle SelectedStyle(HWND splitter)
 {
-    return static_cast<PartStyle>(SendDlgItemMessageA(splitter, IDC_SPLIT_EXTENSION, CB_GETCURSEL, 0, 0));
+    return static_cast<PartStyle>(SendDlgItemMessageW(splitter, IDC_SPLIT_EXTENSION, CB_GETCURSEL, 0, 0));
 }
 
 // The part count for the examined input, or false when it cannot be told yet.
@@ -81,19 +81,19 @@ void ShowPartCount(HWND splitter, int64_t parts)
     if (PartCountTooMany(parts, SelectedStyle(splitter))) {
         lstrcatA(text, kTooManySuffix);
     }
-    SetDlgItemTextA(splitter, IDC_SPLIT_PARTS, text);
+    SetItemTextOf(splitter, IDC_SPLIT_PARTS, text);
 }
 
 void FillSplitterCombos(HWND units, HWND extension)
 {
     for (const char* text : kUnitTexts) {
-        SendMessageA(units, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        AddComboTextOf(units, text);
     }
     for (const char* text : kStyleTexts) {
-        SendMessageA(extension, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        AddComboTextOf(extension, text);
     }
-    SendMessageA(units, CB_SETCURSEL, 0, 0);
-    SendMessageA(extension, CB_SETCURSEL, 0, 0);
+    SendMessageW(units, CB_SETCURSEL, 0, 0);
+    SendMessageW(extension, CB_SETCURSEL, 0, 0);
 }
 
 // The size text of a byte count, as the whole text of a control of the dialog.
@@ -101,7 +101,7 @@ void FormatSizeText(HWND dialog, const int64_t& count, int controlId)
 {
     char text[kSizeTextSize];
     BuildSizeText(count, text);
-    SendDlgItemMessageA(dialog, controlId, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    SetItemTextOf(dialog, controlId, text);
 }
 
 void UpdateSplitInfo(HWND splitter)
@@ -111,7 +111,7 @@ void UpdateSplitInfo(HWND splitter)
         return;
     }
     if (plan.lastPartBytes == 0) {
-        SetDlgItemTextA(splitter, IDC_SPLIT_LAST_PART, kPerfectText);
+        SetItemTextOf(splitter, IDC_SPLIT_LAST_PART, kPerfectText);
     } else {
         FormatSizeText(splitter, plan.lastPartBytes, IDC_SPLIT_LAST_PART);
     }
@@ -130,9 +130,9 @@ void UpdatePartCount(HWND splitter)
 void ShowExaminedInput(HWND splitter, const ExaminedInput& found)
 {
     if (!found.opened) {
-        SetDlgItemTextA(splitter, IDC_SPLIT_FILE_SIZE, kUnableToOpenText);
-        SetDlgItemTextA(splitter, IDC_SPLIT_PARTS, "");
-        SetDlgItemTextA(splitter, IDC_SPLIT_LAST_PART, "");
+        SetItemTextOf(splitter, IDC_SPLIT_FILE_SIZE, kUnableToOpenText);
+        SetItemTextOf(splitter, IDC_SPLIT_PARTS, "");
+        SetItemTextOf(splitter, IDC_SPLIT_LAST_PART, "");
         SetInputValid(splitter, false);
         return;
     }
@@ -172,7 +172,7 @@ void InitSplitter(HWND splitter)
     FillSplitterCombos(GetDlgItem(splitter, IDC_SPLIT_UNITS), GetDlgItem(splitter, IDC_SPLIT_EXTENSION));
     SetDlgItemInt(splitter, IDC_SPLIT_SIZE, kDefaultSplitAmount, FALSE);
     SetProgramIcon(splitter);
-    SendDlgItemMessageA(splitter, IDC_SPLIT_SPIN, UDM_SETRANGE32, 0, kSplitSpinMaximum);
+    SendDlgItemMessageW(splitter, IDC_SPLIT_SPIN, UDM_SETRANGE32, 0, kSplitSpinMaximum);
     LoadSplitSettings(splitter, kSplitterPosValue);
 }
 
@@ -287,7 +287,7 @@ const ToolKind kSplitterKind = {
 
 HWND CreateSplitterWindow(HWND owner)
 {
-    return CreateDialogParamA(gAppInstance, MAKEINTRESOURCEA(IDD_SPLITTER), owner, SplitterDlgProc, 0);
+    return CreateDialogParamW(gAppInstance, MAKEINTRESOURCEW(IDD_SPLITTER), owner, SplitterDlgProc, 0);
 }
 
 bool ReadSplitSize(HWND splitter, UINT* number, int64_t* bytes)
@@ -297,7 +297,7 @@ bool ReadSplitSize(HWND splitter, UINT* number, int64_t* bytes)
     if (!isNumber) {
         return false;
     }
-    const auto unit = static_cast<int>(SendDlgItemMessageA(splitter, IDC_SPLIT_UNITS, CB_GETCURSEL, 0, 0));
+    const auto unit = static_cast<int>(SendDlgItemMessageW(splitter, IDC_SPLIT_UNITS, CB_GETCURSEL, 0, 0));
     *bytes = SplitSizeInBytes(*number, unit);
     return true;
 }

@@ -12,7 +12,7 @@ constexpr DWORD kRepostDelayMs = 10;
 
 void SetToolBusy(HWND window, bool busy)
 {
-    SetWindowLongPtrA(window, GWLP_USERDATA, busy ? 1 : 0);
+    SetWindowLongPtrW(window, GWLP_USERDATA, busy ? 1 : 0);
 }
 
 void EnableToolInputs(HWND window, const ToolKind& kind, BOOL enable)
@@ -32,10 +32,10 @@ void RunSteps(HWND window, const ToolKind& kind, std::span<const ToolStep> steps
     for (ToolStep step : steps) {
         switch (step) {
         case StepBusyTitle:
-            SetWindowTextA(window, kind.busyTitle);
+            SetWindowTextOf(window, kind.busyTitle);
             break;
         case StepIdleTitle:
-            SetWindowTextA(window, kind.idleTitle);
+            SetWindowTextOf(window, kind.idleTitle);
             break;
         case StepDisableInputs:
             EnableToolInputs(window, kind, FALSE);
@@ -66,7 +66,7 @@ void RunSteps(HWND window, const ToolKind& kind, std::span<const ToolStep> steps
 
 bool IsToolBusy(HWND window)
 {
-    return GetWindowLongPtrA(window, GWLP_USERDATA) == 1;
+    return GetWindowLongPtrW(window, GWLP_USERDATA) == 1;
 }
 
 bool CancelRequested(HWND window)
@@ -106,7 +106,7 @@ DWORD EndWorker(HWND window, const ToolKind& kind)
 {
     // A full message queue must not leave the window busy for good; a window that has gone
     // (the program is ending) needs nothing more.
-    while (!PostMessageA(window, UM_WORKERDONE, 0, 0) && IsWindow(window)) {
+    while (!PostMessageW(window, UM_WORKERDONE, 0, 0) && IsWindow(window)) {
         Sleep(kRepostDelayMs);
     }
     return kind.workerExitCode;
@@ -125,7 +125,7 @@ void OnToolCancel(HWND window)
     if (IsToolBusy(window)) {
         EnableWindow(GetDlgItem(window, IDC_TOOL_CANCEL), FALSE);
     } else {
-        SendMessageA(window, WM_CLOSE, 0, 0);
+        SendMessageW(window, WM_CLOSE, 0, 0);
     }
 }
 

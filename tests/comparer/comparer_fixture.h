@@ -26,7 +26,7 @@ struct Outcome {
 
 inline HICON ErrorIcon()
 {
-    return LoadIconA(nullptr, IDI_ERROR);
+    return LoadIconW(nullptr, IDI_ERROR);
 }
 
 // Waits for the window's box, notes what it shows and answers it.

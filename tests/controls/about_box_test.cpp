@@ -89,11 +89,11 @@ TEST_F(AboutBox, CaptionsLinksAndModality)
         EXPECT_EQ(ItemText(about, 30), kWebAddress);
         EXPECT_EQ(ItemText(about, 31), kMailLink);
         EXPECT_EQ(std::string(kMailLink).rfind("mailto:", 0), 0u);
-        char cls[32] = {};
-        GetClassNameA(GetDlgItem(about, 21), cls, sizeof cls);
-        EXPECT_EQ(lstrcmpiA(cls, kBoldTextClass), 0);
-        GetClassNameA(GetDlgItem(about, 30), cls, sizeof cls);
-        EXPECT_STREQ(cls, kLinkButtonClass);
+        wchar_t cls[32] = {};
+        GetClassNameW(GetDlgItem(about, 21), cls, std::size(cls));
+        EXPECT_EQ(lstrcmpiW(cls, kBoldTextClass), 0);
+        GetClassNameW(GetDlgItem(about, 30), cls, std::size(cls));
+        EXPECT_EQ(lstrcmpW(cls, kLinkButtonClass), 0);
         EXPECT_FALSE(IsWindowEnabled(launcher_)) << "modal to the launcher";
         PressMessageBoxButton(about, 1);
     });
@@ -188,12 +188,12 @@ TEST(CaptionFont, FourteenPointsHeavyFromTheCurrentFontAtTheWindowsResolution)
         LONG height;
     } rows[] = {{96, -19}, {120, -23}, {144, -28}, {192, -37}};
     for (const auto& row : rows) {
-        LOGFONTA font;
+        LOGFONTW font;
         ASSERT_TRUE(MakeCaptionFont(dc, row.dpi, &font));
         EXPECT_EQ(font.lfHeight, row.height) << row.dpi << " dpi";
         EXPECT_EQ(font.lfWeight, FW_HEAVY);
         EXPECT_TRUE(font.lfItalic) << "everything else is the current font's";
-        EXPECT_STREQ(font.lfFaceName, "Tahoma");
+        EXPECT_STREQ(font.lfFaceName, L"Tahoma");
     }
     DeleteDC(dc);
     DeleteObject(base);
@@ -221,12 +221,12 @@ TEST_F(AboutBox, CaptionsTallEnoughForTheirFontAboutTheTemplatesMiddle)
             HWND caption = GetDlgItem(about, id);
             ASSERT_NE(caption, nullptr);
             HDC dc = GetDC(caption);
-            LOGFONTA logFont;
+            LOGFONTW logFont;
             ASSERT_TRUE(MakeCaptionFont(dc, WindowDpi(caption), &logFont));
-            HFONT font = CreateFontIndirectA(&logFont);
+            HFONT font = CreateFontIndirectW(&logFont);
             HGDIOBJ old = SelectObject(dc, font);
-            TEXTMETRICA metrics;
-            ASSERT_TRUE(GetTextMetricsA(dc, &metrics));
+            TEXTMETRICW metrics;
+            ASSERT_TRUE(GetTextMetricsW(dc, &metrics));
             SelectObject(dc, old);
             DeleteObject(font);
             ReleaseDC(caption, dc);

@@ -65,9 +65,9 @@ protected:
         parent_ = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 2 * kWidth + 40, 200,
                                   nullptr, nullptr, gAppInstance, nullptr);
         ASSERT_NE(parent_, nullptr);
-        hover_ = MakeButton(kHoverButtonClass, "Split", 10, 10, 10);
-        next_ = MakeButton(kHoverButtonClass, "Join", 20, 10, 50);
-        link_ = MakeButton(kLinkButtonClass, "http://example/", 101, kWidth + 20, 10);
+        hover_ = MakeButton(kHoverButtonClass, L"Split", 10, 10, 10);
+        next_ = MakeButton(kHoverButtonClass, L"Join", 20, 10, 50);
+        link_ = MakeButton(kLinkButtonClass, L"http://example/", 101, kWidth + 20, 10);
         savedTrack_ = gTrackMouseEvent;
         gHotControl = nullptr;
     }
@@ -77,9 +77,9 @@ protected:
         gHotControl = nullptr;
     }
 
-    HWND MakeButton(const char* cls, const char* text, int id, int x, int y)
+    HWND MakeButton(const wchar_t* cls, const wchar_t* text, int id, int x, int y)
     {
-        HWND button = CreateWindowExA(
+        HWND button = CreateWindowExW(
             0, cls, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, x, y, kWidth, kHeight, parent_,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), gAppInstance, nullptr);
         EXPECT_NE(button, nullptr);
@@ -110,9 +110,9 @@ protected:
     static void PaintAt(HWND control, const Canvas& canvas, UINT action, UINT state, int dpi)
     {
         const DRAWITEMSTRUCT item = DrawItem(control, canvas, action, state);
-        char cls[32] = {};
-        GetClassNameA(control, cls, sizeof cls);
-        if (lstrcmpA(cls, kLinkButtonClass) == 0) {
+        wchar_t cls[32] = {};
+        GetClassNameW(control, cls, std::size(cls));
+        if (lstrcmpW(cls, kLinkButtonClass) == 0) {
             PaintLinkButton(item, dpi);
         } else {
             PaintHoverButton(item, dpi);
@@ -374,7 +374,7 @@ TEST_F(Buttons, LinkButtonBlueOnButtonFaceBoldWhenHot)
 
 TEST_F(Buttons, LinkButtonShowsTheHandCursor)
 {
-    HCURSOR hand = LoadCursorA(nullptr, IDC_HAND);
+    HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
     ASSERT_NE(hand, nullptr);
     const LRESULT result = SendMessageA(link_, WM_SETCURSOR, reinterpret_cast<WPARAM>(link_),
                                         MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));

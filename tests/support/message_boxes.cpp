@@ -89,7 +89,7 @@ SeenBox DescribeBox(HWND owner, HWND box)
     record.caption = MessageBoxCaption(box);
     record.text = MessageBoxText(box);
     record.retryCancel = HasButton(box, IDRETRY) && HasButton(box, IDCANCEL);
-    record.errorIcon = MessageBoxIcon(box) == LoadIconA(nullptr, IDI_ERROR);
+    record.errorIcon = MessageBoxIcon(box) == LoadIconW(nullptr, IDI_ERROR);
     record.ownerDisabled = !IsWindowEnabled(owner);
     return record;
 }

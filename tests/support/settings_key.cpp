@@ -8,6 +8,7 @@
 
 #include "settings/settings.h"
 #include "support/caller.h"
+#include "support/files.h"
 
 namespace testsupport {
 
@@ -15,7 +16,7 @@ namespace {
 
 struct Place {
     HKEY root;
-    const char* path;
+    const wchar_t* path;
     REGSAM view;
 };
 
@@ -35,15 +36,15 @@ Place PlaceOf(OldStore store)
 std::optional<std::vector<uint8_t>> ReadFrom(const Place& place, const char* name)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(place.root, place.path, 0, KEY_READ | place.view, &key) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(place.root, place.path, 0, KEY_READ | place.view, &key) != ERROR_SUCCESS) {
         return std::nullopt;
     }
     DWORD type = 0;
     DWORD size = 0;
     std::optional<std::vector<uint8_t>> result;
-    if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+    if (RegQueryValueExW(key, Wide(name).c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
         std::vector<uint8_t> bytes(size);
-        if (RegQueryValueExA(key, name, nullptr, &type, bytes.data(), &size) == ERROR_SUCCESS &&
+        if (RegQueryValueExW(key, Wide(name).c_str(), nullptr, &type, bytes.data(), &size) == ERROR_SUCCESS &&
             type == REG_BINARY) {
             bytes.resize(size);
             result = bytes;
@@ -56,10 +57,11 @@ std::optional<std::vector<uint8_t>> ReadFrom(const Place& place, const char* nam
 void WriteTo(const Place& place, const char* name, const std::vector<uint8_t>& bytes)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(place.root, place.path, 0, nullptr, REG_OPTION_NON_VOLATILE,
+    ASSERT_EQ(RegCreateKeyExW(place.root, place.path, 0, nullptr, REG_OPTION_NON_VOLATILE,
                               KEY_WRITE | place.view, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExA(key, name, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())),
+    EXPECT_EQ(RegSetValueExW(key, Wide(name).c_str(), 0, REG_BINARY, bytes.data(),
+                             static_cast<DWORD>(bytes.size())),
               ERROR_SUCCESS);
     RegCloseKey(key);
 }
@@ -99,18 +101,18 @@ void WriteSettingInt32(const char* name, int32_t value, std::source_location cal
 void DeleteSetting(const char* name)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(kSettingsRoot, kSettingsKey, 0, KEY_WRITE, &key) == ERROR_SUCCESS) {
-        RegDeleteValueA(key, name);
+    if (RegOpenKeyExW(kSettingsRoot, kSettingsKey, 0, KEY_WRITE, &key) == ERROR_SUCCESS) {
+        RegDeleteValueW(key, Wide(name).c_str());
         RegCloseKey(key);
     }
 }
 
 void DeleteSettingsKey()
 {
-    RegDeleteKeyA(kSettingsRoot, kSettingsKey);
+    RegDeleteKeyW(kSettingsRoot, kSettingsKey);
     for (OldStore store : {OldStore::VirtualStore, OldStore::VirtualStoreWow, OldStore::Machine}) {
         const Place place = PlaceOf(store);
-        RegDeleteKeyExA(place.root, place.path, place.view, 0);
+        RegDeleteKeyExW(place.root, place.path, place.view, 0);
     }
 }
 

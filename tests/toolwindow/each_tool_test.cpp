@@ -416,7 +416,7 @@ std::string FinishStep(HWND target, UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND window = gSpy.window;
     if (target == window && message == WM_SETTEXT && lParam &&
-        gSpy.idleTitle == reinterpret_cast<const char*>(lParam)) {
+        Wide(gSpy.idleTitle) == reinterpret_cast<const wchar_t*>(lParam)) {
         return "idle title";
     }
     if (message == WM_ENABLE && wParam && target != window) {
