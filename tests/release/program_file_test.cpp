@@ -198,4 +198,13 @@ TEST(ProgramFile, ManifestRunsAsTheInvokerWithoutVirtualization)
         << manifest;
 }
 
+// Names past 259 characters: the tools give the system every name in its long form, and the
+// manifest lets the calls that take none (the current folder, relative names) go past it too
+// on Windows 10 1607 and later, where the system's LongPathsEnabled policy allows it.
+TEST(ProgramFile, ManifestIsAwareOfLongPaths)
+{
+    const std::string manifest = ProgramManifest();
+    EXPECT_NE(manifest.find(">true</longPathAware>"), std::string::npos) << manifest;
+}
+
 }  // namespace
