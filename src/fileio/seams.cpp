@@ -21,6 +21,7 @@ ThreadStarter gStartThread = CreateThread;
 ThreadStarter gStartStretchThread = CreateThread;
 ThreadStarter gStartWriterThread = CreateThread;
 FileOpener gCreateFile = CreateFileA;
+FileReopener gReOpenFile = ReOpenFile;
 FileFlusher gFlushFile = FlushFileBuffers;
 FileReader gReadFile = ReadFile;
 FileWriter gWriteFile = WriteFile;

@@ -14,6 +14,7 @@ using ThreadStarter = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_ST
 using FileFlusher = BOOL(WINAPI*)(HANDLE file);
 using FileOpener = HANDLE(WINAPI*)(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                                    DWORD disposition, DWORD attributes, HANDLE templateFile);
+using FileReopener = HANDLE(WINAPI*)(HANDLE file, DWORD access, DWORD share, DWORD flags);
 using FileReader = BOOL(WINAPI*)(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got,
                                  LPOVERLAPPED overlapped);
 using FileWriter = BOOL(WINAPI*)(HANDLE file, LPCVOID data, DWORD size, LPDWORD written,
@@ -34,6 +35,9 @@ extern ThreadStarter gStartWriterThread;
 // Every open and creation of the workers' files (CreateFile): a test makes one slow, refused
 // or shared differently.
 extern FileOpener gCreateFile;
+// Every further handle to a file a worker holds open (ReOpenFile): a test shares it differently,
+// or makes it follow the name as a platform might.
+extern FileReopener gReOpenFile;
 // The flush of a join's output before its parts are deleted (FlushFileBuffers).
 extern FileFlusher gFlushFile;
 // Every read of the workers (ReadFile): a test makes one fail or come back short.
