@@ -73,13 +73,14 @@ struct StretchFinding {
     int64_t passStart;
 };
 
+// Both files of one run, each opened once, and the handles every stretch reads them through.
 struct CompareJob {
-    HWND cancel;  // looked up once: it is tested before every pass of every stretch
-    const char* nameOne;
-    const char* nameTwo;
+    HWND cancel;      // looked up once: it is tested before every pass of every stretch
     int64_t sizeOne;  // as the files were when the comparison began
     int64_t sizeTwo;
     int stretchCount;
+    std::array<HANDLE, kMostStretches> ones{};
+    std::array<HANDLE, kMostStretches> twos{};
     PageBuffer blocks;  // two blocks for each stretch
     // Where the earliest finding so far starts: stretches after it need not go on.
     std::atomic<int64_t> earliest{INT64_MAX};
@@ -127,24 +128,49 @@ void CompareStretch(void* context, int index, int64_t begin, int64_t end)
         end = INT64_MAX;
     }
     StretchFinding& finding = job.findings[static_cast<size_t>(index)];
-    const FileOwner one = OpenForReading(job.nameOne);
-    const FileOwner two = OpenForReading(job.nameTwo);
-    if (!one.valid() || !two.valid() || !SeekFile(one.get(), begin) || !SeekFile(two.get(), begin)) {
+    const HANDLE one = job.ones[static_cast<size_t>(index)];
+    const HANDLE two = job.twos[static_cast<size_t>(index)];
+    if (!SeekFile(one, begin) || !SeekFile(two, begin)) {
         // Read as the table sees it: a failed read at the stretch's start.
         finding = {false, true, {CompareOutcome::ReadError, 0}, begin};
         return;
     }
     uint8_t* blocks = job.blocks.get() + static_cast<size_t>(index) * 2 * kCompareBlockSize;
-    finding.cancelled = !ComparePasses(job, one.get(), two.get(), blocks, begin, end, &finding);
+    finding.cancelled = !ComparePasses(job, one, two, blocks, begin, end, &finding);
 }
 
-void CompareFiles(HWND comparer, const NameBlock& nameOne, const NameBlock& nameTwo, int64_t sizeOne,
-                  int64_t sizeTwo)
+// A handle of its own to each file for every stretch after the first, all had before anything
+// is read; false when one cannot be had or holds another file.
+bool ReopenForStretches(CompareJob& job, HANDLE one, HANDLE two,
+                        std::array<FileOwner, 2 * kMostStretches>& reopened)
+{
+    job.ones[0] = one;
+    job.twos[0] = two;
+    for (int index = 1; index < job.stretchCount; ++index) {
+        const auto at = static_cast<size_t>(index);
+        reopened[2 * at] = ReopenForReading(one);
+        reopened[2 * at + 1] = ReopenForReading(two);
+        if (!reopened[2 * at].valid() || !reopened[2 * at + 1].valid() ||
+            !SameFile(one, reopened[2 * at].get()) || !SameFile(two, reopened[2 * at + 1].get())) {
+            return false;
+        }
+        job.ones[at] = reopened[2 * at].get();
+        job.twos[at] = reopened[2 * at + 1].get();
+    }
+    return true;
+}
+
+// Whether a file still has the size it had when the comparison began.
+bool SizeUnchanged(HANDLE file, int64_t size)
+{
+    int64_t now = 0;
+    return FileSizeOf(file, &now) && now == size;
+}
+
+void CompareFiles(HWND comparer, HANDLE one, HANDLE two, int64_t sizeOne, int64_t sizeTwo)
 {
     CompareJob job;
     job.cancel = CancelButtonOf(comparer);
-    job.nameOne = nameOne.get();
-    job.nameTwo = nameTwo.get();
     job.sizeOne = sizeOne;
     job.sizeTwo = sizeTwo;
     // The files are compared in stretches side by side; the earliest pass that decides in
@@ -157,6 +183,11 @@ void CompareFiles(HWND comparer, const NameBlock& nameOne, const NameBlock& name
         ShowError(comparer, kLowResourceText);
         return;
     }
+    std::array<FileOwner, 2 * kMostStretches> reopened;
+    if (!ReopenForStretches(job, one, two, reopened)) {
+        ShowError(comparer, kReadingFromFileText);
+        return;
+    }
     RunStretches(commonLength, job.stretchCount, &job, CompareStretch);
     for (int index = 0; index < job.stretchCount; ++index) {
         const StretchFinding& finding = job.findings[static_cast<size_t>(index)];
@@ -164,6 +195,11 @@ void CompareFiles(HWND comparer, const NameBlock& nameOne, const NameBlock& name
             return;
         }
         if (finding.found) {
+            // A file that grew or shrank meanwhile is not the one that was compared.
+            if (!SizeUnchanged(one, sizeOne) || !SizeUnchanged(two, sizeTwo)) {
+                ShowError(comparer, kReadingFromFileText);
+                return;
+            }
             ShowOutcome(comparer, finding.result, static_cast<uint64_t>(finding.passStart));
             return;
         }
@@ -186,25 +222,24 @@ void RunCompare(HWND comparer)
         ShowError(comparer, kLowResourceText);
         return;
     }
+    // Each file is opened once: whatever the names come to name meanwhile, the comparison is
+    // of these two files, and their share modes keep others from writing, renaming or
+    // deleting them.
+    const FileOwner one = OpenNamedFile(comparer, nameOne);
+    if (!one.valid()) {
+        return;
+    }
+    const FileOwner two = OpenNamedFile(comparer, nameTwo);
+    if (!two.valid()) {
+        return;
+    }
     int64_t sizeOne = 0;
     int64_t sizeTwo = 0;
-    {
-        // Opened here to tell that both can be read and how long they are; every stretch
-        // then opens both for itself.
-        const FileOwner one = OpenNamedFile(comparer, nameOne);
-        if (!one.valid()) {
-            return;
-        }
-        const FileOwner two = OpenNamedFile(comparer, nameTwo);
-        if (!two.valid()) {
-            return;
-        }
-        if (!FileSizeOf(one.get(), &sizeOne) || !FileSizeOf(two.get(), &sizeTwo)) {
-            ShowError(comparer, kReadingFromFileText);
-            return;
-        }
+    if (!FileSizeOf(one.get(), &sizeOne) || !FileSizeOf(two.get(), &sizeTwo)) {
+        ShowError(comparer, kReadingFromFileText);
+        return;
     }
-    CompareFiles(comparer, nameOne, nameTwo, sizeOne, sizeTwo);
+    CompareFiles(comparer, one.get(), two.get(), sizeOne, sizeTwo);
 }
 
 }  // namespace
