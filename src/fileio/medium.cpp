@@ -9,13 +9,31 @@ namespace {
 // Room for a full path in UTF-8, as the choosers and fields give it.
 constexpr DWORD kPathRoom = MAX_PATH * 3 + 1;
 
+bool FullPathOf(const char* path, char* full)
+{
+    const DWORD length = GetFullPathNameA(path, kPathRoom, full, nullptr);
+    return length > 0 && length < kPathRoom;
+}
+
 // The root of the volume that holds the file (a drive's root, a share's, or the folder a
 // volume is mounted in), with its trailing backslash; false when it cannot be told.
 bool VolumeRootOf(const char* path, char* root)
 {
     char full[kPathRoom];
-    const DWORD length = GetFullPathNameA(path, kPathRoom, full, nullptr);
-    return length > 0 && length < kPathRoom && GetVolumePathNameA(full, root, kPathRoom);
+    return FullPathOf(path, full) && GetVolumePathNameA(full, root, kPathRoom);
+}
+
+// A name on a share of a server, "\\server\share\..." or "\\?\UNC\server\share\...", not a
+// device's "\\.\" or a local "\\?\C:\".
+bool IsSharePath(const char* full)
+{
+    if (full[0] != '\\' || full[1] != '\\') {
+        return false;
+    }
+    if (full[2] == '?' && full[3] == '\\') {
+        return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, full + 4, 4, "UNC\\", 4) == CSTR_EQUAL;
+    }
+    return full[2] != '.' && full[2] != '?';
 }
 
 // What the storage device under the volume says of seeks (Windows 8 and later answer).
@@ -51,8 +69,16 @@ SeekPenalty QuerySeekPenalty(const char* root)
 
 MediumFacts QueryMediumOf(const char* path)
 {
+    char full[kPathRoom];
     char root[kPathRoom];
-    if (!VolumeRootOf(path, root)) {
+    if (!FullPathOf(path, full)) {
+        return {DRIVE_UNKNOWN, SeekPenalty::Unknown};
+    }
+    // A share named by its server is remote, whether or not it answers the volume queries.
+    if (IsSharePath(full)) {
+        return {DRIVE_REMOTE, SeekPenalty::Unknown};
+    }
+    if (!GetVolumePathNameA(full, root, kPathRoom)) {
         return {DRIVE_UNKNOWN, SeekPenalty::Unknown};
     }
     return {GetDriveTypeA(root), QuerySeekPenalty(root)};

@@ -88,4 +88,17 @@ TEST(MediumQuery, TheTestsOwnDriveIsFixedWithRoom)
     }
 }
 
+// A name on a share of a server is remote without asking the share, which may not answer.
+TEST(MediumQuery, NamesOnSharesAreRemote)
+{
+    for (const char* name : {"\\\\fileserver\\films\\film.avi", "\\\\?\\UNC\\fileserver\\films\\film.avi",
+                             "\\\\?\\unc\\fileserver\\films\\film.avi"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(gQueryMedium(name).driveType, static_cast<UINT>(DRIVE_REMOTE));
+    }
+    TempDir dir;
+    const std::string local = "\\\\?\\" + dir.File("local.bin");
+    EXPECT_EQ(gQueryMedium(local.c_str()).driveType, static_cast<UINT>(DRIVE_FIXED)) << local;
+}
+
 }  // namespace
