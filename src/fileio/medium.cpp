@@ -3,6 +3,8 @@
 #include <winioctl.h>
 
 #include "common/owner.h"
+#include "fileio/file_io.h"
+#include "fileio/stretches.h"
 
 namespace {
 
@@ -84,6 +86,17 @@ MediumFacts QueryMediumOf(const char* path)
     return {GetDriveTypeA(root), QuerySeekPenalty(root)};
 }
 
+// The counter split into whole seconds and the rest, so that neither product overflows.
+int64_t MicrosecondsNow()
+{
+    LARGE_INTEGER now = {};
+    LARGE_INTEGER frequency = {};
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return now.QuadPart / frequency.QuadPart * 1000000 +
+           now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
+}
+
 bool IsFat(const char* fileSystem)
 {
     return lstrcmpiA(fileSystem, "FAT") == 0 || lstrcmpiA(fileSystem, "FAT12") == 0 ||
@@ -112,6 +125,7 @@ VolumeFacts QueryVolumeOf(const char* path)
 }  // namespace
 
 MediumQuery gQueryMedium = QueryMediumOf;
+ReadClock gReadClock = MicrosecondsNow;
 VolumeQuery gQueryVolume = QueryVolumeOf;
 
 ReadPlan PlanReads(const MediumFacts& medium)
@@ -132,7 +146,40 @@ ReadPlan PlanReads(const MediumFacts& medium)
     case SeekPenalty::Unknown:
         break;
     }
-    return {ReadPattern::Parallel, kBalancedReadSize};
+    return {ReadPattern::Probe, 0};
+}
+
+ReadPlan ProbeReads(HANDLE file, int64_t size, void* buffer)
+{
+    constexpr ReadPlan kOneStream = {ReadPattern::Sequential, kSequentialReadSize};
+    if (StretchCount(size) == 1 || !SeekFile(file, 0)) {
+        return kOneStream;
+    }
+    // Memory written for the first time costs more than reading into it from the page cache;
+    // the run writes it anyway.
+    ZeroMemory(buffer, kProbeReadSize);
+    DWORD got = 0;
+    const int64_t start = gReadClock();
+    if (!ReadFromFile(file, buffer, kProbeReadSize, &got) || got != kProbeReadSize) {
+        return kOneStream;
+    }
+    const int64_t microseconds = gReadClock() - start;
+    // got / (microseconds / 1e6) at least kFastMediumBytesPerSecond.
+    const bool fast = int64_t{kProbeReadSize} * 1000000 >= kFastMediumBytesPerSecond * microseconds;
+    return fast ? ReadPlan{ReadPattern::Parallel, 0} : kOneStream;
+}
+
+ReadPlan CombineReadPlans(const ReadPlan& one, const ReadPlan& two)
+{
+    if (one.pattern != two.pattern) {
+        // One stream wins, then a probe: the probe tells one way or the other.
+        for (ReadPattern pattern : {ReadPattern::Sequential, ReadPattern::Probe}) {
+            if (one.pattern == pattern || two.pattern == pattern) {
+                return one.pattern == pattern ? one : two;
+            }
+        }
+    }
+    return one.readSize >= two.readSize ? one : two;
 }
 
 bool FlushesBeforeDone(const MediumFacts& medium)
