@@ -1,10 +1,14 @@
 // How the program reads and writes each kind of medium, how it tells a medium that gives no
-// answer, and what the system tells of the test's own drive and of shares.
+// answer, and what the system tells of the test's own drive, of shares and of drive letters
+// of each type.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 
 #include "fileio/file_io.h"
 #include "fileio/medium.h"
@@ -196,6 +200,47 @@ TEST(MediumQuery, NamesOnSharesAreRemote)
     TempDir dir;
     const std::string local = "\\\\?\\" + dir.File("local.bin");
     EXPECT_EQ(gQueryMedium(local.c_str()).driveType, static_cast<UINT>(DRIVE_FIXED)) << local;
+}
+
+// Drive letters of each type, which tests/fileio/drive_letters_test.sh maps before it runs
+// this test and names in PELKARON_TEST_DRIVES as "M:removable N:cdrom ...": the system gives
+// each letter its type, for a file on it and a name that does not exist yet, and the read
+// plan follows from it.
+TEST(MediumQuery, DISABLED_DriveLettersOfEachType)
+{
+    const char* drives = std::getenv("PELKARON_TEST_DRIVES");
+    ASSERT_NE(drives, nullptr) << "run by drive_letters_test.sh, which maps the letters";
+    const struct {
+        const char* name;
+        UINT type;
+        bool oneStream;
+    } kTypes[] = {
+        {"removable", DRIVE_REMOVABLE, true},
+        {"cdrom", DRIVE_CDROM, true},
+        {"remote", DRIVE_REMOTE, true},
+        {"fixed", DRIVE_FIXED, false},
+    };
+    std::istringstream words(drives);
+    std::string word;
+    int checked = 0;
+    while (words >> word) {
+        const std::string letter = word.substr(0, 2);
+        const std::string typeName = word.substr(2);
+        SCOPED_TRACE(word);
+        const auto* type = std::find_if(std::begin(kTypes), std::end(kTypes),
+                                        [&](const auto& row) { return typeName == row.name; });
+        ASSERT_NE(type, std::end(kTypes));
+        for (const std::string& name : {letter + "\\file.bin", letter + "\\folder\\not-yet.bin"}) {
+            const MediumFacts medium = gQueryMedium(name.c_str());
+            EXPECT_EQ(medium.driveType, type->type) << name;
+            const ReadPlan plan = PlanReads(medium);
+            EXPECT_EQ(plan.pattern == ReadPattern::Sequential, type->oneStream) << name;
+            std::printf("%s: drive type %u, seek penalty %d\n", name.c_str(), medium.driveType,
+                        static_cast<int>(medium.seekPenalty));
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 4);
 }
 
 }  // namespace
