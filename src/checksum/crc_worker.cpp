@@ -6,6 +6,7 @@
 #include "checksum/checksum.h"
 #include "checksum/crc32.h"
 #include "fileio/file_io.h"
+#include "fileio/medium.h"
 #include "fileio/stretches.h"
 #include "resources/resource.h"
 
@@ -19,6 +20,7 @@ enum class CrcRun { Done, Failed, Cancelled, Stopped };
 // checksums are combined in file order.
 struct CrcJob {
     HWND cancel;  // looked up once: it is tested before every read of every stretch
+    DWORD readSize;
     std::array<HANDLE, kMostStretches> files{};
     std::atomic<bool> stop{false};  // a stretch failed: the others need not go on
     PageBuffer buffers;             // one read buffer for each stretch
@@ -31,7 +33,7 @@ struct CrcJob {
 CrcRun ChecksumStretch(CrcJob& job, int index, int64_t begin, int64_t end, uint32_t* crc)
 {
     const HANDLE file = job.files[static_cast<size_t>(index)];
-    unsigned char* buffer = job.buffers.get() + static_cast<size_t>(index) * kCrcReadSize;
+    unsigned char* buffer = job.buffers.get() + static_cast<size_t>(index) * job.readSize;
     if (!SeekFile(file, begin)) {
         return CrcRun::Failed;
     }
@@ -43,7 +45,7 @@ CrcRun ChecksumStretch(CrcJob& job, int index, int64_t begin, int64_t end, uint3
         if (job.stop) {
             return CrcRun::Stopped;
         }
-        const auto length = static_cast<DWORD>(std::min<int64_t>(kCrcReadSize, end - offset));
+        const auto length = static_cast<DWORD>(std::min<int64_t>(job.readSize, end - offset));
         DWORD got = 0;
         if (!ReadFromFile(file, buffer, length, &got) || got != length) {
             return CrcRun::Failed;
@@ -65,22 +67,54 @@ void ChecksumStretchWork(void* context, int index, int64_t begin, int64_t end)
     }
 }
 
+// How a plan reads a file of `size` bytes: in how many stretches, how much at a time.
+struct CrcReads {
+    int count;
+    DWORD readSize;
+};
+CrcReads ReadsOf(const ReadPlan& plan, int64_t size)
+{
+    const int count = plan.pattern == ReadPattern::Sequential ? 1 : StretchCount(size);
+    // A buffer need not be larger than the file, rounded up to whole pages.
+    const DWORD readSize = plan.readSize != 0 ? plan.readSize : kCrcReadSize;
+    return {count, static_cast<DWORD>(std::min<int64_t>(readSize, (size + 4095) / 4096 * 4096))};
+}
+size_t BufferBytes(const ReadPlan& plan, int64_t size)
+{
+    const CrcReads reads = ReadsOf(plan, size);
+    return static_cast<size_t>(reads.count) * reads.readSize;
+}
+
 // The CRC-32 of the whole file, `size` bytes when it was opened; false after a failure, which
 // is shown, or a Cancel, which is not.
-bool ChecksumFile(HWND crc, HANDLE file, int64_t size, uint32_t* result)
+bool ChecksumFile(HWND crc, HANDLE file, const char* name, int64_t size, uint32_t* result)
 {
     CrcJob job;
     job.cancel = CancelButtonOf(crc);
     if (CancelButtonPressed(job.cancel)) {
         return false;
     }
-    // The memory for every stretch's buffer is had before anything is read.
-    const int count = StretchCount(size);
-    job.buffers = AllocatePageBuffer(static_cast<size_t>(count) * kCrcReadSize);
+    const ReadPlan asked = PlanReads(gQueryMedium(name));
+    // The memory for every stretch's buffer is had before anything is read, the probe of a
+    // medium that gives no answer included, enough for either way it may go.
+    size_t bytes = BufferBytes(asked, size);
+    if (asked.pattern == ReadPattern::Probe) {
+        bytes = std::max(BufferBytes({ReadPattern::Parallel, 0}, size),
+                         BufferBytes({ReadPattern::Sequential, kSequentialReadSize}, size));
+    }
+    job.buffers = AllocatePageBuffer(bytes);
     if (!job.buffers) {
         ShowError(crc, kLowResourceText);
         return false;
     }
+    if (CancelButtonPressed(job.cancel)) {
+        return false;
+    }
+    const ReadPlan plan =
+        asked.pattern == ReadPattern::Probe ? ProbeReads(file, size, job.buffers.get()) : asked;
+    const CrcReads reads = ReadsOf(plan, size);
+    const int count = reads.count;
+    job.readSize = reads.readSize;
     // Every later stretch reads a handle of its own to the file this run opened, had before
     // anything is read.
     std::array<FileOwner, kMostStretches> reopened;
@@ -160,7 +194,7 @@ void RunCrc(HWND crc)
         return;
     }
     uint32_t result = 0;
-    if (!ChecksumFile(crc, file.get(), size, &result)) {
+    if (!ChecksumFile(crc, file.get(), name.get(), size, &result)) {
         return;
     }
     char text[9];

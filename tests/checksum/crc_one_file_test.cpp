@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "checksum/checksum.h"
+#include "fileio/medium.h"
 #include "fileio/seams.h"
 #include "fileio/stretches.h"
 #include "resources/resource.h"
 #include "support/file_changes.h"
+#include "support/media.h"
 #include "support/test_support.h"
 
 using namespace testsupport;
@@ -92,18 +94,31 @@ protected:
 TEST_F(CrcOneFile, AFileChangedAfterItsSizeOrDuringAReadGivesItsOwnCrcOrTheBox)
 {
     const SharedOpens sharedOpens;
-    for (When when : {When::BeforeTheStretches, When::DuringARead}) {
-        for (FileChange change : {FileChange::Replaced, FileChange::CutShort, FileChange::Grown}) {
-            SCOPED_TRACE(std::string(DescribeChange(change)) +
-                         (when == When::BeforeTheStretches ? " before the stretches" : " during a read"));
-            // A handle reopened for a later stretch before anything is read may hold the file
-            // or what its name names by then, as the platform has it; the run's one handle and
-            // handles reopened before the change hold the file.
-            Shows shows = Shows::AccessBox;
-            if (change == FileChange::Replaced) {
-                shows = when == When::BeforeTheStretches ? Shows::OwnCrcOrAccessBox : Shows::OwnCrc;
+    const struct {
+        const char* medium;
+        MediumFacts facts;
+        DWORD secondRead;  // where the run's second read starts
+    } media[] = {
+        {"stretches", kSolidStateDisk, kCrcReadSize},
+        {"one stream", kUsbStick, kSequentialReadSize},
+    };
+    for (const auto& medium : media) {
+        const FakeMedia fake(medium.facts);
+        const bool stretches = medium.facts.seekPenalty == SeekPenalty::No;
+        for (When when : {When::BeforeTheStretches, When::DuringARead}) {
+            for (FileChange change : {FileChange::Replaced, FileChange::CutShort, FileChange::Grown}) {
+                SCOPED_TRACE(std::string(medium.medium) + ", " + DescribeChange(change) +
+                             (when == When::BeforeTheStretches ? " before the stretches" : " during a read"));
+                // A handle reopened for a later stretch before anything is read may hold the
+                // file or what its name names by then, as the platform has it; the run's one
+                // handle and handles reopened before the change hold the file.
+                Shows shows = Shows::AccessBox;
+                if (change == FileChange::Replaced) {
+                    shows = stretches && when == When::BeforeTheStretches ? Shows::OwnCrcOrAccessBox
+                                                                          : Shows::OwnCrc;
+                }
+                RunChanged(dir_.File("changed.bin"), kLarge, change, when, medium.secondRead, shows);
             }
-            RunChanged(dir_.File("changed.bin"), kLarge, change, when, kCrcReadSize, shows);
         }
     }
 }
@@ -122,6 +137,7 @@ TEST_F(CrcOneFile, ASmallFileReplacedAfterItsSizeGivesItsOwnCrc)
 TEST_F(CrcOneFile, StretchesThatWouldReadAnotherFileGiveTheBox)
 {
     const SharedOpens sharedOpens;
+    const FakeMedia stretches(kSolidStateDisk);
     const std::string file = dir_.File("renamed.bin");
     // The run rewrites the file in place, so it stays the file whose reopens follow the name.
     ASSERT_TRUE(WriteBytes(file, PatternBytes(kLarge, 7)));
