@@ -6,28 +6,11 @@
 #include "comparer/compare_outcome.h"
 #include "comparer/comparer.h"
 #include "fileio/file_io.h"
+#include "fileio/medium.h"
 #include "fileio/stretches.h"
 #include "resources/resource.h"
 
 namespace {
-
-// Reads the block at `offset` of a file known to hold `knownSize` bytes. A read that ends before
-// the known end, short or at "end of file", met no end of the file but a region the platform
-// could not read: it is a failed read.
-BlockRead ReadBlock(HANDLE file, void* block, DWORD size, int64_t offset, int64_t knownSize)
-{
-    DWORD got = 0;
-    BlockRead read = {};
-    read.succeeded = ReadFromFile(file, block, size, &got);
-    read.count = got;
-    read.atEnd = !read.succeeded && GetLastError() == ERROR_HANDLE_EOF;
-    const bool ended = read.succeeded ? read.count < size : read.atEnd;
-    if (ended && offset + read.count < knownSize) {
-        read.succeeded = false;
-        read.atEnd = false;
-    }
-    return read;
-}
 
 // Opens the file named by one field; shows why it could not.
 FileOwner OpenNamedFile(HWND comparer, const NameBlock& name)
@@ -75,10 +58,12 @@ struct StretchFinding {
 
 // Both files of one run, each opened once, and the handles every stretch reads them through.
 struct CompareJob {
-    HWND cancel;      // looked up once: it is tested before every pass of every stretch
+    HWND cancel;      // looked up once: it is tested before every read of every stretch
     int64_t sizeOne;  // as the files were when the comparison began
     int64_t sizeTwo;
     int stretchCount;
+    DWORD blockSize;  // of each file per pass
+    DWORD readSize;   // per read
     std::array<HANDLE, kMostStretches> ones{};
     std::array<HANDLE, kMostStretches> twos{};
     PageBuffer blocks;  // two blocks for each stretch
@@ -87,25 +72,62 @@ struct CompareJob {
     std::array<StretchFinding, kMostStretches> findings{};
 };
 
+// Reads the block at `offset` of a file known to hold `knownSize` bytes, job.readSize bytes
+// at a time with the Cancel request tested before each read, until the block is full or a read
+// ends short. Bytes read before a read fails are the block, as one read would have given them
+// (the next pass meets the failure). A block that ends before the known end, short or at "end
+// of file", met no end of the file but a region the platform could not read: it is a failed
+// read. False on a Cancel request.
+bool ReadBlock(const CompareJob& job, HANDLE file, uint8_t* block, DWORD size, int64_t offset,
+               int64_t knownSize, BlockRead* read)
+{
+    *read = {true, 0, false};
+    while (read->count < size) {
+        if (CancelButtonPressed(job.cancel)) {
+            return false;
+        }
+        const DWORD asked = std::min(job.readSize, size - read->count);
+        DWORD got = 0;
+        if (!ReadFromFile(file, block + read->count, asked, &got)) {
+            if (read->count == 0) {
+                read->succeeded = false;
+                read->atEnd = GetLastError() == ERROR_HANDLE_EOF;
+            }
+            break;
+        }
+        read->count += got;
+        if (got < asked) {
+            break;
+        }
+    }
+    const bool ended = read->succeeded ? read->count < size : read->atEnd;
+    if (ended && offset + read->count < knownSize) {
+        read->succeeded = false;
+        read->atEnd = false;
+    }
+    return true;
+}
+
 // Passes over both files from `start`, as the outcome table reads them, until a pass decides
 // or `end` is reached. Gives false on a Cancel request.
 bool ComparePasses(CompareJob& job, HANDLE one, HANDLE two, uint8_t* blocks, int64_t start, int64_t end,
                    StretchFinding* finding)
 {
     uint8_t* blockOne = blocks;
-    uint8_t* blockTwo = blocks + kCompareBlockSize;
+    uint8_t* blockTwo = blocks + job.blockSize;
     // Every earlier pass read the same count from both files, so this is where the blocks
     // start in both of them.
     for (int64_t passStart = start; passStart < end;) {
-        if (CancelButtonPressed(job.cancel)) {
-            return false;
-        }
         if (job.earliest < passStart) {
             return true;  // an earlier stretch has decided
         }
-        const auto size = static_cast<DWORD>(std::min<int64_t>(kCompareBlockSize, end - passStart));
-        const BlockRead readOne = ReadBlock(one, blockOne, size, passStart, job.sizeOne);
-        const BlockRead readTwo = ReadBlock(two, blockTwo, size, passStart, job.sizeTwo);
+        const auto size = static_cast<DWORD>(std::min<int64_t>(job.blockSize, end - passStart));
+        BlockRead readOne = {};
+        BlockRead readTwo = {};
+        if (!ReadBlock(job, one, blockOne, size, passStart, job.sizeOne, &readOne) ||
+            !ReadBlock(job, two, blockTwo, size, passStart, job.sizeTwo, &readTwo)) {
+            return false;
+        }
         const PassResult result = JudgePass(readOne, readTwo, blockOne, blockTwo);
         if (result.outcome != CompareOutcome::NextPass) {
             *finding = {false, true, result, passStart};
@@ -135,7 +157,7 @@ void CompareStretch(void* context, int index, int64_t begin, int64_t end)
         finding = {false, true, {CompareOutcome::ReadError, 0}, begin};
         return;
     }
-    uint8_t* blocks = job.blocks.get() + static_cast<size_t>(index) * 2 * kCompareBlockSize;
+    uint8_t* blocks = job.blocks.get() + static_cast<size_t>(index) * 2 * job.blockSize;
     finding.cancelled = !ComparePasses(job, one, two, blocks, begin, end, &finding);
 }
 
@@ -167,7 +189,33 @@ bool SizeUnchanged(HANDLE file, int64_t size)
     return FileSizeOf(file, &now) && now == size;
 }
 
-void CompareFiles(HWND comparer, HANDLE one, HANDLE two, int64_t sizeOne, int64_t sizeTwo)
+// How a plan reads two files whose common length is `commonLength` and the longer of which
+// holds `longest` bytes: in how many stretches, how much of each file at a time.
+struct CompareReads {
+    int count;
+    DWORD blockSize;
+    DWORD readSize;
+};
+CompareReads ReadsOf(const ReadPlan& plan, int64_t commonLength, int64_t longest)
+{
+    // One stream reads long runs of each file in turn; stretches read a block in one read.
+    const bool oneStream = plan.pattern == ReadPattern::Sequential;
+    const int count = oneStream ? 1 : StretchCount(commonLength);
+    const DWORD readSize = plan.readSize != 0 ? plan.readSize : kCompareBlockSize;
+    const DWORD blockSize = oneStream ? std::max(kSequentialRunSize, readSize) : readSize;
+    // A block need not be larger than the longer file, rounded up to whole pages.
+    const int64_t room = (std::max<int64_t>(longest, 1) + 4095) / 4096 * 4096;
+    const auto block = static_cast<DWORD>(std::min<int64_t>(blockSize, room));
+    return {count, block, std::min(readSize, block)};
+}
+size_t BlockBytes(const ReadPlan& plan, int64_t commonLength, int64_t longest)
+{
+    const CompareReads reads = ReadsOf(plan, commonLength, longest);
+    return static_cast<size_t>(reads.count) * 2 * reads.blockSize;
+}
+
+void CompareFiles(HWND comparer, HANDLE one, HANDLE two, const ReadPlan& planOne, const ReadPlan& planTwo,
+                  int64_t sizeOne, int64_t sizeTwo)
 {
     CompareJob job;
     job.cancel = CancelButtonOf(comparer);
@@ -175,14 +223,45 @@ void CompareFiles(HWND comparer, HANDLE one, HANDLE two, int64_t sizeOne, int64_
     job.sizeTwo = sizeTwo;
     // The files are compared in stretches side by side; the earliest pass that decides in
     // any of them is the one a single reader would have met first. The memory for every
-    // stretch's blocks is had before anything is read.
+    // stretch's blocks is had before anything is read, the probe of a medium that gives no
+    // answer included, enough for either way it may go.
     const int64_t commonLength = std::min(sizeOne, sizeTwo);
-    job.stretchCount = StretchCount(commonLength);
-    job.blocks = AllocatePageBuffer(static_cast<size_t>(job.stretchCount) * 2 * kCompareBlockSize);
+    const int64_t longest = std::max(sizeOne, sizeTwo);
+    const bool probes = planOne.pattern == ReadPattern::Probe || planTwo.pattern == ReadPattern::Probe;
+    ReadPlan plan = CombineReadPlans(planOne, planTwo);
+    size_t bytes = BlockBytes(plan, commonLength, longest);
+    if (probes) {
+        bytes = std::max(BlockBytes({ReadPattern::Parallel, 0}, commonLength, longest),
+                         BlockBytes({ReadPattern::Sequential, kSequentialReadSize}, commonLength, longest));
+    }
+    job.blocks = AllocatePageBuffer(bytes);
     if (!job.blocks) {
         ShowError(comparer, kLowResourceText);
         return;
     }
+    // A file on a medium that gives no answer is probed; a file that wants one stream makes
+    // the run one stream, and its partner need not be probed.
+    if (probes && plan.pattern != ReadPattern::Sequential) {
+        if (CancelButtonPressed(job.cancel)) {
+            return;
+        }
+        ReadPlan probedOne = planOne;
+        if (planOne.pattern == ReadPattern::Probe) {
+            probedOne = ProbeReads(one, commonLength, job.blocks.get());
+        }
+        ReadPlan probedTwo = planTwo;
+        if (planTwo.pattern == ReadPattern::Probe && probedOne.pattern != ReadPattern::Sequential) {
+            if (CancelButtonPressed(job.cancel)) {
+                return;
+            }
+            probedTwo = ProbeReads(two, commonLength, job.blocks.get());
+        }
+        plan = CombineReadPlans(probedOne, probedTwo);
+    }
+    const CompareReads reads = ReadsOf(plan, commonLength, longest);
+    job.stretchCount = reads.count;
+    job.blockSize = reads.blockSize;
+    job.readSize = reads.readSize;
     std::array<FileOwner, 2 * kMostStretches> reopened;
     if (!ReopenForStretches(job, one, two, reopened)) {
         ShowError(comparer, kReadingFromFileText);
@@ -239,7 +318,9 @@ void RunCompare(HWND comparer)
         ShowError(comparer, kReadingFromFileText);
         return;
     }
-    CompareFiles(comparer, one.get(), two.get(), sizeOne, sizeTwo);
+    // The two files may lie on different media: one stream when either wants it.
+    CompareFiles(comparer, one.get(), two.get(), PlanReads(gQueryMedium(nameOne.get())),
+                 PlanReads(gQueryMedium(nameTwo.get())), sizeOne, sizeTwo);
 }
 
 }  // namespace

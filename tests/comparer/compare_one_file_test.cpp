@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "comparer/comparer_fixture.h"
+#include "fileio/medium.h"
 #include "fileio/seams.h"
 #include "fileio/stretches.h"
 #include "support/file_changes.h"
+#include "support/media.h"
 
 using namespace testsupport;
 using namespace comparertest;
@@ -83,18 +85,31 @@ protected:
 TEST_F(CompareOneFile, AFileChangedAfterItsSizeOrDuringAReadGivesItsOwnOutcomeOrTheReadError)
 {
     const SharedOpens sharedOpens;
-    for (When when : {When::BeforeTheStretches, When::DuringARead}) {
-        for (FileChange change : {FileChange::Replaced, FileChange::CutShort, FileChange::Grown}) {
-            SCOPED_TRACE(std::string("file two ") + DescribeChange(change) +
-                         (when == When::BeforeTheStretches ? " before the stretches" : " during a read"));
-            // A handle reopened for a later stretch before anything is read may hold the file
-            // or what its name names by then, as the platform has it; the run's own handles and
-            // handles reopened before the change hold the files opened.
-            Shows shows = Shows::ReadError;
-            if (change == FileChange::Replaced) {
-                shows = when == When::BeforeTheStretches ? Shows::EqualOrReadError : Shows::Equal;
+    const struct {
+        const char* medium;
+        MediumFacts facts;
+        DWORD secondRead;  // where the second read of a file starts
+    } media[] = {
+        {"stretches", kSolidStateDisk, kCompareBlockSize},
+        {"one stream", kUsbStick, kSequentialReadSize},
+    };
+    for (const auto& medium : media) {
+        const FakeMedia fake(medium.facts);
+        const bool stretches = medium.facts.seekPenalty == SeekPenalty::No;
+        for (When when : {When::BeforeTheStretches, When::DuringARead}) {
+            for (FileChange change : {FileChange::Replaced, FileChange::CutShort, FileChange::Grown}) {
+                SCOPED_TRACE(std::string(medium.medium) + ", file two " + DescribeChange(change) +
+                             (when == When::BeforeTheStretches ? " before the stretches" : " during a read"));
+                // A handle reopened for a later stretch before anything is read may hold the
+                // file or what its name names by then, as the platform has it; the run's own
+                // handles and handles reopened before the change hold the files opened.
+                Shows shows = Shows::ReadError;
+                if (change == FileChange::Replaced) {
+                    shows = stretches && when == When::BeforeTheStretches ? Shows::EqualOrReadError
+                                                                          : Shows::Equal;
+                }
+                RunChanged(kLarge, false, change, when, medium.secondRead, shows);
             }
-            RunChanged(kLarge, false, change, when, kCompareBlockSize, shows);
         }
     }
 }
@@ -104,6 +119,7 @@ TEST_F(CompareOneFile, AFileChangedAfterItsSizeOrDuringAReadGivesItsOwnOutcomeOr
 TEST_F(CompareOneFile, FileOneGrownDuringAReadGivesTheReadError)
 {
     const SharedOpens sharedOpens;
+    const FakeMedia stretches(kSolidStateDisk);
     RunChanged(kLarge, true, FileChange::Grown, When::DuringARead, kCompareBlockSize, Shows::ReadError);
 }
 
@@ -120,6 +136,7 @@ TEST_F(CompareOneFile, ASmallFileReplacedAfterItsSizeGivesItsOwnOutcome)
 TEST_F(CompareOneFile, StretchesThatWouldReadAnotherFileGiveTheReadError)
 {
     const SharedOpens sharedOpens;
+    const FakeMedia stretches(kSolidStateDisk);
     // The run rewrites the file in place, so it stays the file whose reopens follow the name.
     ASSERT_TRUE(WriteBytes(dir_.File("two.bin"), PatternBytes(kLarge, 8)));
     const ReopenByName reopen(dir_.File("two.bin"));
