@@ -59,13 +59,17 @@ mismatch() {
     mismatches=$((mismatches + 1))
 }
 
-# One run of ours, tool_bench.exe with the arguments given; sets ours_time, ours_private,
-# ours_address, ours_result and ours_start (Wine's start-up and exit: the wall time around
-# the process less the time inside).
+# Options of tool_bench before the job, for every run of ours (bench/media.sh sets them per
+# medium: --seek-penalty).
+our_options=()
+
+# One run of ours, tool_bench.exe with our_options and the arguments given; sets ours_time,
+# ours_private, ours_address, ours_result and ours_start (Wine's start-up and exit: the wall
+# time around the process less the time inside).
 run_ours() {
     local t0 t1 line rc=0 err="$work/ours.err"
     t0=$EPOCHREALTIME
-    line=$(run "$exe" "$@" 2>"$err") || rc=$?
+    line=$(run "$exe" "${our_options[@]}" "$@" 2>"$err") || rc=$?
     t1=$EPOCHREALTIME
     if ! read -r ours_time ours_private ours_address ours_result <<<"$line" ||
         ! [[ $ours_time =~ ^[0-9.]+$ ]]; then

@@ -174,11 +174,12 @@ MemoryGrowth StopWatch(MemoryWatch& watch)
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: tool_bench crc FILE\n"
-                 "       tool_bench compare FILE-ONE FILE-TWO\n"
-                 "       tool_bench split INPUT PART-MiB BASE\n"
-                 "       tool_bench join FIRST-PART OUTPUT\n"
-                 "       tool_bench cancel JOB JOB-ARGUMENTS... DELAY-MS\n");
+                 "usage: tool_bench [--seek-penalty] crc FILE\n"
+                 "       tool_bench [--seek-penalty] compare FILE-ONE FILE-TWO\n"
+                 "       tool_bench [--seek-penalty] split INPUT PART-MiB BASE\n"
+                 "       tool_bench [--seek-penalty] join FIRST-PART OUTPUT\n"
+                 "       tool_bench [--seek-penalty] cancel JOB JOB-ARGUMENTS... DELAY-MS\n"
+                 "--seek-penalty: every file's medium reports a seek penalty\n");
     return 2;
 }
 

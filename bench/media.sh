@@ -23,7 +23,11 @@
 # own on the tmpfs, made reachable in the prefix as a drive letter of its type (the letter's
 # link in the prefix's dosdevices folder, its type in HKLM\Software\Wine\Drives in both
 # registry views, the prefix's server restarted so that Wine's mount manager reads it), and
-# checked with drive_type.exe to report that type. Every job runs on every medium.
+# checked with drive_type.exe to report that type. Every job runs on every medium. Wine
+# answers no drive's seek-penalty query, as Windows 7 does not either; the medium "hard disk,
+# seek penalty" is the same model with tool_bench's --seek-penalty, which makes our tools see
+# the answer a spinning disk gives on Windows 8 and later (the peers are run as on the
+# others).
 #
 # Jobs, each on every medium and at every size, the peer's files and ours on the medium:
 #   crc      File CRC32 against cksum (ours checked against zlib's CRC of the same file)
@@ -80,13 +84,14 @@ part_mib=100
 join_parts=10
 
 # The media, one a line: the name the tables show, the drive letter, the drive's type in
-# Wine ("hd" fixed, "floppy" removable, "cdrom", "network" remote), and devfs's options for
-# the device model. Every job runs on each, in this order. The models serve one request at
-# a time in the order they come (devfs without --elevator); a line with --elevator would
-# model a device that sorts its queue.
+# Wine ("hd" fixed, "floppy" removable, "cdrom", "network" remote), devfs's options for the
+# device model, and tool_bench's options for our runs on it. Every job runs on each, in this
+# order. The models serve one request at a time in the order they come (devfs without
+# --elevator); a line with --elevator would model a device that sorts its queue.
 media=(
-    "hard disk|h|hd|--read-mbs 160 --write-mbs 160 --seek-ms 8"
-    "USB stick|u|floppy|--read-mbs 40 --write-mbs 20 --seek-ms 1"
+    "hard disk, no answer|h|hd|--read-mbs 160 --write-mbs 160 --seek-ms 8|"
+    "hard disk, seek penalty|g|hd|--read-mbs 160 --write-mbs 160 --seek-ms 8|--seek-penalty"
+    "USB stick|u|floppy|--read-mbs 40 --write-mbs 20 --seek-ms 1|"
 )
 
 largest=0
@@ -145,7 +150,7 @@ trap clean_up EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-medium_field() {  # INDEX FIELD-NUMBER (1 name, 2 letter, 3 Wine type, 4 devfs options)
+medium_field() {  # INDEX FIELD-NUMBER (1 name, 2 letter, 3 Wine type, 4 devfs options, 5 ours)
     cut -d '|' -f "$2" <<<"${media[$1]}"
 }
 backing_of() { echo "$work/backing-$1"; }
@@ -449,7 +454,7 @@ cancel_faults=0
 # cancel_title (the window's title at the press).
 run_cancel() {  # JOB-AND-ARGUMENTS...
     local line rc=0 err="$work/ours.err"
-    line=$(run "$exe" cancel "$@" "$cancel_ms" 2>"$err") || rc=$?
+    line=$(run "$exe" "${our_options[@]}" cancel "$@" "$cancel_ms" 2>"$err") || rc=$?
     if ! read -r cancel_latency cancel_pressed cancel_title <<<"$line" ||
         ! [[ $cancel_latency =~ ^[0-9.]+$ ]]; then
         cat "$err" >&2
@@ -521,8 +526,9 @@ print_machine_line
 echo "sizes ${sizes[*]} MiB, $rounds rounds each, Cancel $cancel_rounds times ${cancel_ms} ms after Ok;" \
     "page cache in front of each device with ${read_ahead_kb} KiB read-ahead, dropped before each timed run"
 for i in "${!media[@]}"; do
+    options=$(medium_field "$i" 5)
     echo "medium $(medium_field "$i" 1): drive $(medium_field "$i" 2 | tr a-z A-Z): of Wine type $(medium_field "$i" 3)," \
-        "devfs $(medium_field "$i" 4)"
+        "devfs $(medium_field "$i" 4)${options:+, ours with $options}"
 done
 print_cksum_note
 
@@ -542,6 +548,7 @@ for size in "${sizes[@]}"; do
     for i in "${!media[@]}"; do
         back=$(backing_of "$i")
         echo "-- on the $(medium_field "$i" 1)"
+        read -r -a our_options <<<"$(medium_field "$i" 5)"
         # Put straight into the backing folder: the device model charges nothing for it.
         cp "$work/input.bin" "$back/input.bin"
         cp "$work/input.bin" "$back/copy.bin"

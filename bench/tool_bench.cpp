@@ -7,12 +7,13 @@
 //   LATENCY-SECONDS SECONDS-TO-CANCEL TITLE-AT-CANCEL
 // LATENCY is the time from the Cancel press until the window is idle again (busy flag clear,
 // idle title, Ok and Cancel usable); TITLE-AT-CANCEL tells how far the job had got.
-// Usage:
-//   tool_bench crc FILE
+// Usage (--seek-penalty first, when given: every file's medium reports a seek penalty, as a
+// spinning disk does from Windows 8 on, whatever else the system says of it):
+//   tool_bench [--seek-penalty] crc FILE
 //   tool_bench compare FILE-ONE FILE-TWO
 //   tool_bench split INPUT PART-MiB BASE     (parts BASE.001, BASE.002, ...)
 //   tool_bench join FIRST-PART OUTPUT
-//   tool_bench cancel JOB JOB-ARGUMENTS... DELAY-MS   (JOB and its arguments as above)
+//   tool_bench [--seek-penalty] cancel JOB JOB-ARGUMENTS... DELAY-MS   (JOB and its arguments as above)
 #include <windows.h>
 
 #include <cstdio>
@@ -22,12 +23,25 @@
 #include "bench_support.h"
 #include "checksum/checksum.h"
 #include "comparer/comparer.h"
+#include "fileio/medium.h"
 #include "joiner/joiner.h"
 #include "resources/resource.h"
 #include "splitter/split_plan.h"
 #include "splitter/splitter.h"
 
 namespace {
+
+constexpr char kSeekPenaltyOption[] = "--seek-penalty";
+
+// The medium as the system gives it, but paying for seeks: the answer of a spinning disk on
+// Windows 8 and later, which Wine never gives.
+MediumQuery gSystemMedium = nullptr;
+MediumFacts MediumWithSeekPenalty(const char* path)
+{
+    MediumFacts facts = gSystemMedium(path);
+    facts.seekPenalty = SeekPenalty::Yes;
+    return facts;
+}
 
 // Each Open... opens the job's tool window and fills it in for Ok; null after saying why it
 // could not.
@@ -184,6 +198,12 @@ int BenchCancel(const Job& job, HWND tool, DWORD delayMs)
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], kSeekPenaltyOption) == 0) {
+        gSystemMedium = gQueryMedium;
+        gQueryMedium = MediumWithSeekPenalty;
+        --argc;
+        ++argv;
+    }
     const bool cancel = argc > 2 && std::strcmp(argv[1], "cancel") == 0;
     char** words = cancel ? argv + 2 : argv + 1;
     const int count = cancel ? argc - 3 : argc - 1;  // the job's name and arguments

@@ -12,8 +12,9 @@ constexpr char kCrcPosValue[] = "PosCRC";
 constexpr char kNoFileNameText[] = "No FileName entered\r\nCheck Filename";
 constexpr char kUnableToAccessText[] = "Unable To access file";
 
-// Each stretch of the file is read into a buffer of its own, this many bytes at a time; the
-// Cancel request is tested before the first byte and before every buffer.
+// Where the medium serves stretches side by side, each stretch of the file is read into a buffer
+// of its own, this many bytes at a time; the Cancel request is tested before the first byte and
+// before every read.
 constexpr DWORD kCrcReadSize = 256 * 1024;
 
 extern const ToolKind kCrcKind;

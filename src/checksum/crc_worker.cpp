@@ -5,7 +5,9 @@
 
 #include "checksum/checksum.h"
 #include "checksum/crc32.h"
+#include "common/text.h"
 #include "fileio/file_io.h"
+#include "fileio/medium.h"
 #include "fileio/stretches.h"
 #include "resources/resource.h"
 
@@ -14,11 +16,13 @@ namespace {
 // Stopped: another stretch failed first, so this one gave up.
 enum class CrcRun { Done, Failed, Cancelled, Stopped };
 
-// One run: the file is checksummed in stretches, each read through a handle and a buffer of
-// its own on a thread of its own, and the stretches' checksums are combined in file order.
+// One run: the file is opened once and checksummed in stretches, each read through a handle of
+// its own to that one file, into a buffer of its own, on a thread of its own; the stretches'
+// checksums are combined in file order.
 struct CrcJob {
-    HWND cancel;  // looked up once: it is tested before every buffer of every stretch
-    const char* name;
+    HWND cancel;  // looked up once: it is tested before every read of every stretch
+    DWORD readSize;
+    std::array<HANDLE, kMostStretches> files{};
     std::atomic<bool> stop{false};  // a stretch failed: the others need not go on
     PageBuffer buffers;             // one read buffer for each stretch
     std::array<uint32_t, kMostStretches> crcs{};
@@ -29,9 +33,9 @@ struct CrcJob {
 // gives fewer bytes than asked is a file cut short, not its end.
 CrcRun ChecksumStretch(CrcJob& job, int index, int64_t begin, int64_t end, uint32_t* crc)
 {
-    const FileOwner file = OpenForReading(job.name);
-    unsigned char* buffer = job.buffers.get() + static_cast<size_t>(index) * kCrcReadSize;
-    if (!file.valid() || !SeekFile(file.get(), begin)) {
+    const HANDLE file = job.files[static_cast<size_t>(index)];
+    unsigned char* buffer = job.buffers.get() + static_cast<size_t>(index) * job.readSize;
+    if (!SeekFile(file, begin)) {
         return CrcRun::Failed;
     }
     uint32_t reg = kCrc32Preset;
@@ -42,9 +46,9 @@ CrcRun ChecksumStretch(CrcJob& job, int index, int64_t begin, int64_t end, uint3
         if (job.stop) {
             return CrcRun::Stopped;
         }
-        const auto length = static_cast<DWORD>(std::min<int64_t>(kCrcReadSize, end - offset));
+        const auto length = static_cast<DWORD>(std::min<int64_t>(job.readSize, end - offset));
         DWORD got = 0;
-        if (!ReadFromFile(file.get(), buffer, length, &got) || got != length) {
+        if (!ReadFromFile(file, buffer, length, &got) || got != length) {
             return CrcRun::Failed;
         }
         reg = Crc32Update(reg, buffer, length);
@@ -64,22 +68,66 @@ void ChecksumStretchWork(void* context, int index, int64_t begin, int64_t end)
     }
 }
 
-// The CRC-32 of the whole file; false after a failure, which is shown, or a Cancel, which is
-// not.
-bool ChecksumFile(HWND crc, const char* name, int64_t size, uint32_t* result)
+// How a plan reads a file of `size` bytes: in how many stretches, how much at a time.
+struct CrcReads {
+    int count;
+    DWORD readSize;
+};
+CrcReads ReadsOf(const ReadPlan& plan, int64_t size)
+{
+    const int count = plan.pattern == ReadPattern::Sequential ? 1 : StretchCount(size);
+    // A buffer need not be larger than the file, rounded up to whole pages.
+    const DWORD readSize = plan.readSize != 0 ? plan.readSize : kCrcReadSize;
+    return {count, static_cast<DWORD>(std::min<int64_t>(readSize, (size + 4095) / 4096 * 4096))};
+}
+size_t BufferBytes(const ReadPlan& plan, int64_t size)
+{
+    const CrcReads reads = ReadsOf(plan, size);
+    return static_cast<size_t>(reads.count) * reads.readSize;
+}
+
+// The CRC-32 of the whole file, `size` bytes when it was opened; false after a failure, which
+// is shown, or a Cancel, which is not.
+bool ChecksumFile(HWND crc, HANDLE file, const char* name, int64_t size, uint32_t* result)
 {
     CrcJob job;
     job.cancel = CancelButtonOf(crc);
-    job.name = name;
     if (CancelButtonPressed(job.cancel)) {
         return false;
     }
-    // The memory for every stretch's buffer is had before anything is read.
-    const int count = StretchCount(size);
-    job.buffers = AllocatePageBuffer(static_cast<size_t>(count) * kCrcReadSize);
+    const ReadPlan asked = PlanReads(gQueryMedium(name));
+    // The memory for every stretch's buffer is had before anything is read, the probe of a
+    // medium that gives no answer included, enough for either way it may go.
+    size_t bytes = BufferBytes(asked, size);
+    if (asked.pattern == ReadPattern::Probe) {
+        bytes = std::max(BufferBytes({ReadPattern::Parallel, 0}, size),
+                         BufferBytes({ReadPattern::Sequential, kSequentialReadSize}, size));
+    }
+    job.buffers = AllocatePageBuffer(bytes);
     if (!job.buffers) {
         ShowError(crc, kLowResourceText);
         return false;
+    }
+    if (CancelButtonPressed(job.cancel)) {
+        return false;
+    }
+    const ReadPlan plan =
+        asked.pattern == ReadPattern::Probe ? ProbeReads(file, size, job.buffers.get()) : asked;
+    const CrcReads reads = ReadsOf(plan, size);
+    const int count = reads.count;
+    job.readSize = reads.readSize;
+    // Every later stretch reads a handle of its own to the file this run opened, had before
+    // anything is read.
+    std::array<FileOwner, kMostStretches> reopened;
+    job.files[0] = file;
+    for (int index = 1; index < count; ++index) {
+        FileOwner& handle = reopened[static_cast<size_t>(index)];
+        handle = ReopenForReading(file);
+        if (!handle.valid() || !SameFile(file, handle.get())) {
+            ShowError(crc, kUnableToAccessText);
+            return false;
+        }
+        job.files[static_cast<size_t>(index)] = handle.get();
     }
     RunStretches(size, count, &job, ChecksumStretchWork);
 
@@ -99,6 +147,12 @@ bool ChecksumFile(HWND crc, const char* name, int64_t size, uint32_t* result)
         case CrcRun::Cancelled:
             return false;
         }
+    }
+    // A file that grew while it was read is not the file whose bytes were checksummed.
+    int64_t sizeAfter = 0;
+    if (!FileSizeOf(file, &sizeAfter) || sizeAfter != size) {
+        ShowError(crc, kUnableToAccessText);
+        return false;
     }
     uint32_t combined = 0;
     for (int index = 0; index < count; ++index) {
@@ -123,32 +177,30 @@ void RunCrc(HWND crc)
         ShowError(crc, kLowResourceText);
         return;
     }
+    // The file is opened once: whatever its name comes to name meanwhile, the result is of
+    // this file, and its share mode keeps others from writing, renaming or deleting it.
+    const FileOwner file = OpenForReading(name.get());
+    if (!file.valid()) {
+        ShowError(crc, name.get(), kUnableToOpenCaption);
+        return;
+    }
+    // The whole 64-bit size: the checksum covers every byte of files of any size.
     int64_t size = 0;
-    {
-        // Opened once to tell the file can be read at all and how large it is; each stretch
-        // then opens it for itself.
-        const FileOwner file = OpenForReading(name.get());
-        if (!file.valid()) {
-            ShowError(crc, name.get(), kUnableToOpenCaption);
-            return;
-        }
-        // The whole 64-bit size: the checksum covers every byte of files of any size.
-        if (!FileSizeOf(file.get(), &size)) {
-            ShowError(crc, kUnableToAccessText);
-            return;
-        }
+    if (!FileSizeOf(file.get(), &size)) {
+        ShowError(crc, kUnableToAccessText);
+        return;
     }
     if (size == 0) {
-        SetDlgItemTextA(crc, IDC_FILE_SECOND, "0");
+        SetItemTextOf(crc, IDC_FILE_SECOND, "0");
         return;
     }
     uint32_t result = 0;
-    if (!ChecksumFile(crc, name.get(), size, &result)) {
+    if (!ChecksumFile(crc, file.get(), name.get(), size, &result)) {
         return;
     }
     char text[9];
     snprintf(text, sizeof text, "%08x", static_cast<unsigned>(result));
-    SetDlgItemTextA(crc, IDC_FILE_SECOND, text);
+    SetItemTextOf(crc, IDC_FILE_SECOND, text);
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "common/text.h"
 
+WideText AllocateWide(size_t characters)
+{
+    return WideText(static_cast<wchar_t*>(GlobalAlloc(GMEM_FIXED, characters * sizeof(wchar_t))));
+}
+
 WideText WideOf(const char* text)
 {
     const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);

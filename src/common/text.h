@@ -11,6 +11,8 @@
 using WideText = Owner<GlobalMemoryTraits<wchar_t>>;
 using Utf8Text = Owner<GlobalMemoryTraits<char>>;
 
+// Room for that many UTF-16 characters, terminator included; none when there is no memory.
+WideText AllocateWide(size_t characters);
 // The text in UTF-16, in a block of its own; none when there is no memory or it is no UTF-8.
 WideText WideOf(const char* text);
 // The text in UTF-8, in a block of its own with `extraRoom` bytes more after its terminator;

@@ -18,7 +18,8 @@ constexpr char kEqualUntilCaption[] = "Files are Equal Until";
 constexpr char kEndOfFileOneText[] = "End OF File One";
 constexpr char kEndOfFileTwoText[] = "End OF File Two";
 
-// Bytes read from each file per pass; the Cancel request is tested once per pass.
+// Bytes read from each file per pass, in one read, where the files are read in stretches side
+// by side; the Cancel request is tested before every read.
 constexpr DWORD kCompareBlockSize = 512 * 1024;
 
 extern const ToolKind kComparerKind;

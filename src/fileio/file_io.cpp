@@ -81,6 +81,22 @@ FileOwner OpenForReading(const char* name)
     return OpenDiskFile(name, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0);
 }
 
+FileOwner ReopenForReading(HANDLE file)
+{
+    return FileOwner(gReOpenFile(file, GENERIC_READ, FILE_SHARE_READ, 0));
+}
+
+bool SameFile(HANDLE one, HANDLE two)
+{
+    BY_HANDLE_FILE_INFORMATION first = {};
+    BY_HANDLE_FILE_INFORMATION second = {};
+    if (!GetFileInformationByHandle(one, &first) || !GetFileInformationByHandle(two, &second)) {
+        return true;
+    }
+    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
 FileOwner OpenAlone(const char* name, Deletable deletable)
 {
     const DWORD access = deletable == Deletable::Yes ? GENERIC_READ | DELETE : GENERIC_READ;

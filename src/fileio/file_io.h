@@ -40,6 +40,14 @@ int FieldTextLength(HWND window, int id);
 
 // Opens a file for reading the way every tool does: others may read it, nobody may write.
 FileOwner OpenForReading(const char* name);
+// Another handle to the very file `file` holds open for reading (not to whatever its name
+// names by now), shared as OpenForReading shares: each stretch of a run reads a handle of its
+// own, since the system queues the reads made through one handle behind each other.
+FileOwner ReopenForReading(HANDLE file);
+// Whether two handles hold the same file: false only when the system tells both apart by
+// their volume or their index on it. A handle that cannot say which file it holds counts as
+// the same, as a reopened handle is.
+bool SameFile(HANDLE one, HANDLE two);
 // Opens a file for reading that nobody else may open while it is held; with
 // `Deletable::Yes` it may also be deleted through the handle (DeleteWhenClosed).
 enum class Deletable : bool { No, Yes };

@@ -2,37 +2,59 @@
 
 #include <winioctl.h>
 
+#include <cwchar>
+
 #include "common/owner.h"
+#include "fileio/file_io.h"
+#include "fileio/stretches.h"
+#include "fileio/system_names.h"
 
 namespace {
 
-// Room for a full path in UTF-8, as the choosers and fields give it.
-constexpr DWORD kPathRoom = MAX_PATH * 3 + 1;
+// Room for a volume's device name, "\\?\Volume{GUID}\", and for a file system's name.
+constexpr DWORD kVolumeNameRoom = MAX_PATH + 1;
 
-// The root of the volume that holds the file (a drive's root, a share's, or the folder a
-// volume is mounted in), with its trailing backslash; false when it cannot be told.
-bool VolumeRootOf(const char* path, char* root)
+// The root of the volume that holds the file named in full (a drive's root, a share's, or the
+// folder a volume is mounted in), with its trailing backslash; none when it cannot be told.
+WideText VolumeRootOf(const wchar_t* full)
 {
-    char full[kPathRoom];
-    const DWORD length = GetFullPathNameA(path, kPathRoom, full, nullptr);
-    return length > 0 && length < kPathRoom && GetVolumePathNameA(full, root, kPathRoom);
+    // The root is never longer than the name it is the root of.
+    const DWORD room = static_cast<DWORD>(wcslen(full)) + 2;
+    WideText root = AllocateWide(room);
+    if (!root || !GetVolumePathNameW(full, root.get(), room)) {
+        return WideText();
+    }
+    return root;
+}
+
+// A name on a share of a server, "\\server\share\..." or "\\?\UNC\server\share\...", not a
+// device's "\\.\" or a local "\\?\C:\".
+bool IsSharePath(const wchar_t* full)
+{
+    if (full[0] != L'\\' || full[1] != L'\\') {
+        return false;
+    }
+    if (full[2] == L'?' && full[3] == L'\\') {
+        return wcslen(full) >= 8 && CompareStringOrdinal(full + 4, 4, L"UNC\\", 4, TRUE) == CSTR_EQUAL;
+    }
+    return full[2] != L'.' && full[2] != L'?';
 }
 
 // What the storage device under the volume says of seeks (Windows 8 and later answer).
-SeekPenalty QuerySeekPenalty(const char* root)
+SeekPenalty QuerySeekPenalty(const wchar_t* root)
 {
-    char device[kPathRoom];
-    if (GetVolumeNameForVolumeMountPointA(root, device, kPathRoom)) {
+    wchar_t device[kVolumeNameRoom];
+    if (GetVolumeNameForVolumeMountPointW(root, device, kVolumeNameRoom)) {
         // "\\?\Volume{...}\" names the volume's directory; without the backslash, its device.
-        device[lstrlenA(device) - 1] = '\0';
-    } else if (root[0] != '\0' && root[1] == ':') {
-        wsprintfA(device, "\\\\.\\%c:", root[0]);
+        device[wcslen(device) - 1] = L'\0';
+    } else if (root[0] != L'\0' && root[1] == L':') {
+        wsprintfW(device, L"\\\\.\\%c:", root[0]);
     } else {
         return SeekPenalty::Unknown;
     }
     // No access is asked for: a standard user may query the device.
     const FileOwner volume(
-        CreateFileA(device, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+        CreateFileW(device, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!volume) {
         return SeekPenalty::Unknown;
     }
@@ -51,33 +73,54 @@ SeekPenalty QuerySeekPenalty(const char* root)
 
 MediumFacts QueryMediumOf(const char* path)
 {
-    char root[kPathRoom];
-    if (!VolumeRootOf(path, root)) {
+    const WideText full = FullNameOf(path);
+    if (!full) {
         return {DRIVE_UNKNOWN, SeekPenalty::Unknown};
     }
-    return {GetDriveTypeA(root), QuerySeekPenalty(root)};
+    // A share named by its server is remote, whether or not it answers the volume queries.
+    if (IsSharePath(full.get())) {
+        return {DRIVE_REMOTE, SeekPenalty::Unknown};
+    }
+    const WideText root = VolumeRootOf(full.get());
+    if (!root) {
+        return {DRIVE_UNKNOWN, SeekPenalty::Unknown};
+    }
+    return {GetDriveTypeW(root.get()), QuerySeekPenalty(root.get())};
 }
 
-bool IsFat(const char* fileSystem)
+// The counter split into whole seconds and the rest, so that neither product overflows.
+int64_t MicrosecondsNow()
 {
-    return lstrcmpiA(fileSystem, "FAT") == 0 || lstrcmpiA(fileSystem, "FAT12") == 0 ||
-           lstrcmpiA(fileSystem, "FAT16") == 0 || lstrcmpiA(fileSystem, "FAT32") == 0;
+    LARGE_INTEGER now = {};
+    LARGE_INTEGER frequency = {};
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return now.QuadPart / frequency.QuadPart * 1000000 +
+           now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
+}
+
+bool IsFat(const wchar_t* fileSystem)
+{
+    return lstrcmpiW(fileSystem, L"FAT") == 0 || lstrcmpiW(fileSystem, L"FAT12") == 0 ||
+           lstrcmpiW(fileSystem, L"FAT16") == 0 || lstrcmpiW(fileSystem, L"FAT32") == 0;
 }
 
 VolumeFacts QueryVolumeOf(const char* path)
 {
     VolumeFacts facts = {INT64_MAX, INT64_MAX};
-    char root[kPathRoom];
-    if (!VolumeRootOf(path, root)) {
+    const WideText full = FullNameOf(path);
+    const WideText root = full ? VolumeRootOf(full.get()) : WideText();
+    if (!root) {
         return facts;
     }
-    char fileSystem[MAX_PATH + 1];
-    if (GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, sizeof fileSystem) &&
+    wchar_t fileSystem[kVolumeNameRoom];
+    if (GetVolumeInformationW(root.get(), nullptr, 0, nullptr, nullptr, nullptr, fileSystem,
+                              kVolumeNameRoom) &&
         IsFat(fileSystem)) {
         facts.largestFile = kLargestFatFile;
     }
     ULARGE_INTEGER available = {};
-    if (GetDiskFreeSpaceExA(root, &available, nullptr, nullptr) && available.QuadPart < INT64_MAX) {
+    if (GetDiskFreeSpaceExW(root.get(), &available, nullptr, nullptr) && available.QuadPart < INT64_MAX) {
         facts.freeBytes = static_cast<int64_t>(available.QuadPart);
     }
     return facts;
@@ -86,6 +129,7 @@ VolumeFacts QueryVolumeOf(const char* path)
 }  // namespace
 
 MediumQuery gQueryMedium = QueryMediumOf;
+ReadClock gReadClock = MicrosecondsNow;
 VolumeQuery gQueryVolume = QueryVolumeOf;
 
 ReadPlan PlanReads(const MediumFacts& medium)
@@ -106,7 +150,40 @@ ReadPlan PlanReads(const MediumFacts& medium)
     case SeekPenalty::Unknown:
         break;
     }
-    return {ReadPattern::Parallel, kBalancedReadSize};
+    return {ReadPattern::Probe, 0};
+}
+
+ReadPlan ProbeReads(HANDLE file, int64_t size, void* buffer)
+{
+    constexpr ReadPlan kOneStream = {ReadPattern::Sequential, kSequentialReadSize};
+    if (StretchCount(size) == 1 || !SeekFile(file, 0)) {
+        return kOneStream;
+    }
+    // Memory written for the first time costs more than reading into it from the page cache;
+    // the run writes it anyway.
+    ZeroMemory(buffer, kProbeReadSize);
+    DWORD got = 0;
+    const int64_t start = gReadClock();
+    if (!ReadFromFile(file, buffer, kProbeReadSize, &got) || got != kProbeReadSize) {
+        return kOneStream;
+    }
+    const int64_t microseconds = gReadClock() - start;
+    // got / (microseconds / 1e6) at least kFastMediumBytesPerSecond.
+    const bool fast = int64_t{kProbeReadSize} * 1000000 >= kFastMediumBytesPerSecond * microseconds;
+    return fast ? ReadPlan{ReadPattern::Parallel, 0} : kOneStream;
+}
+
+ReadPlan CombineReadPlans(const ReadPlan& one, const ReadPlan& two)
+{
+    if (one.pattern != two.pattern) {
+        // One stream wins, then a probe: the probe tells one way or the other.
+        for (ReadPattern pattern : {ReadPattern::Sequential, ReadPattern::Probe}) {
+            if (one.pattern == pattern || two.pattern == pattern) {
+                return one.pattern == pattern ? one : two;
+            }
+        }
+    }
+    return one.readSize >= two.readSize ? one : two;
 }
 
 bool FlushesBeforeDone(const MediumFacts& medium)

@@ -31,18 +31,44 @@ extern VolumeQuery gQueryVolume;
 
 // How a file is best read: several stretches side by side where the medium serves them at
 // once, or one stream in large reads where every seek costs (a spinning disk, a stick, a CD,
-// a share).
-enum class ReadPattern { Parallel, Sequential };
+// a share). Where the medium gives no answer, the file's first read tells (ProbeReads).
+enum class ReadPattern { Parallel, Sequential, Probe };
 struct ReadPlan {
     ReadPattern pattern;
     DWORD readSize;  // bytes per read; 0: the tool's own size for the page cache
 };
 ReadPlan PlanReads(const MediumFacts& medium);
 
-// One stream's reads where every seek costs; where the medium says nothing, stretches read this
-// much at a time, which keeps a spinning disk's seeks few at little cost in the page cache.
+// One stream's reads. A comparison of two files read as one stream reads this much of each in
+// turn, kSequentialReadSize at a time: a spinning disk then pays a seek for every run, not for
+// every request the system splits the reads into.
 constexpr DWORD kSequentialReadSize = 4 * 1024 * 1024;
-constexpr DWORD kBalancedReadSize = 1024 * 1024;
+constexpr DWORD kSequentialRunSize = 16 * 1024 * 1024;
+
+// The probe of a medium that gives no answer: the file's first bytes, read in one go and timed.
+// Bytes that come at least this fast come from memory or a device that keeps up with several
+// readers (the page cache, a fast solid-state disk), and stretches read the file side by side;
+// slower ones come from a device that is best read as one stream.
+constexpr DWORD kProbeReadSize = 1024 * 1024;
+constexpr int64_t kFastMediumBytesPerSecond = 512 * 1024 * 1024;
+
+// A buffer for one stream holds the probe.
+static_assert(kProbeReadSize <= kSequentialReadSize);
+
+// Microseconds from a fixed start (QueryPerformanceCounter), for timing the probe: a test makes
+// a medium seem fast or slow with it.
+using ReadClock = int64_t (*)();
+extern ReadClock gReadClock;
+
+// The plan for `size` bytes of `file` on a medium that gave no answer. A file read in one
+// stretch anyway is read as one stream, unprobed; for a larger one, how long its first
+// kProbeReadSize bytes take to read into `buffer` (that large at least) tells. A probe whose
+// read fails gives one stream: the run's own reads meet the failure. Leaves the file pointer
+// anywhere.
+ReadPlan ProbeReads(HANDLE file, int64_t size, void* buffer);
+
+// Two files read side by side, as a comparison reads them: one stream when either wants it.
+ReadPlan CombineReadPlans(const ReadPlan& one, const ReadPlan& two);
 
 // Whether files written to the medium should be flushed before a run ends: on a removable
 // drive, a stick pulled after the title returns must hold whole files.

@@ -36,6 +36,7 @@ ThreadStarter gStartStretchThread = CreateThread;
 ThreadStarter gStartWriterThread = CreateThread;
 FileOpener gCreateFile = CreateFileOfName;
 Pause gPause = Sleep;
+FileReopener gReOpenFile = ReOpenFile;
 FileFlusher gFlushFile = FlushFileBuffers;
 FileReader gReadFile = ReadFile;
 FileWriter gWriteFile = WriteFile;

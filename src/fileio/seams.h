@@ -15,6 +15,7 @@ using FileFlusher = BOOL(WINAPI*)(HANDLE file);
 using Pause = void(WINAPI*)(DWORD milliseconds);
 using FileOpener = HANDLE(WINAPI*)(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                                    DWORD disposition, DWORD attributes, HANDLE templateFile);
+using FileReopener = HANDLE(WINAPI*)(HANDLE file, DWORD access, DWORD share, DWORD flags);
 using FileReader = BOOL(WINAPI*)(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got,
                                  LPOVERLAPPED overlapped);
 using FileWriter = BOOL(WINAPI*)(HANDLE file, LPCVOID data, DWORD size, LPDWORD written,
@@ -35,6 +36,9 @@ extern ThreadStarter gStartWriterThread;
 // Every open and creation of the workers' files, by their UTF-8 names (CreateFileW of the
 // system's form of the name): a test makes one slow, refused or shared differently.
 extern FileOpener gCreateFile;
+// Every further handle to a file a worker holds open (ReOpenFile): a test shares it differently,
+// or makes it follow the name as a platform might.
+extern FileReopener gReOpenFile;
 // The pauses between the tries of an open that another program held off (Sleep).
 extern Pause gPause;
 // The flushes of a join's output before its parts are deleted, and of parts and outputs on a

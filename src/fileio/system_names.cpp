@@ -10,11 +10,6 @@ constexpr wchar_t kDevice[] = L"\\\\.\\";
 constexpr wchar_t kSystemFolder[] = L"System32";
 constexpr wchar_t kNativeSystemFolder[] = L"Sysnative";
 
-WideText AllocateWide(size_t characters)
-{
-    return WideText(static_cast<wchar_t*>(GlobalAlloc(GMEM_FIXED, characters * sizeof(wchar_t))));
-}
-
 bool StartsWith(const wchar_t* text, const wchar_t* start)
 {
     return wcsncmp(text, start, wcslen(start)) == 0;

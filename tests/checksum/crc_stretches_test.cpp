@@ -11,6 +11,7 @@
 #include "fileio/seams.h"
 #include "fileio/stretches.h"
 #include "resources/resource.h"
+#include "support/media.h"
 #include "support/read_fault.h"
 #include "support/test_support.h"
 
@@ -40,6 +41,8 @@ protected:
 
     TempDir dir_;
     HWND crc_ = nullptr;
+    // A medium that serves stretches side by side, whatever the test's own drive says.
+    FakeMedia media_{kSolidStateDisk};
 };
 
 TEST_F(CrcStretches, ResultIsTheCrcOfTheWholeFileAtSizesAroundTheCuts)

@@ -8,11 +8,13 @@
 
 #include "checksum/checksum.h"
 #include "checksum/crc32.h"
+#include "fileio/medium.h"
 #include "fileio/seams.h"
 #include "fileio/stretches.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "support/caller.h"
+#include "support/media.h"
 #include "support/read_fault.h"
 #include "support/test_support.h"
 #include "toolwindow/file_fields.h"
@@ -96,21 +98,34 @@ TEST_F(CrcTest, KnownFilesGiveTheStandardCrc)
     EXPECT_EQ(Checksum(Write("zeros.bin", zeros)), "2144df1c");
 }
 
-// Sizes around the 1024-byte steps of the Cancel test and around the reads, all checked
-// against a reference computed here.
+// Sizes around the 1024-byte steps of the Cancel test and around the reads, on a medium read
+// in stretches and on one read as a single stream of larger reads, all checked against a
+// reference computed here.
 TEST_F(CrcTest, ResultIsTheCrcOfEveryByteAtAnySize)
 {
-    constexpr size_t kView = kCrcReadSize;
-    const size_t sizes[] = {1,     7,       1023,      1024,  1025,      4096 + 5,
-                            65536, 1000003, kView - 1, kView, kView + 3, 2 * kView + 1};
+    const struct {
+        const char* medium;
+        MediumFacts facts;
+        size_t read;
+    } media[] = {
+        {"stretches", kSolidStateDisk, kCrcReadSize},
+        {"one stream", kUsbStick, kSequentialReadSize},
+    };
     uint32_t seed = 10;
-    for (size_t size : sizes) {
-        SCOPED_TRACE(size);
-        const std::vector<uint8_t> bytes = PatternBytes(size, ++seed);
-        const std::string file = Write("random.bin", bytes);
-        const std::string expected = CrcText(~Crc32UpdateBytewise(kCrc32Preset, bytes.data(), bytes.size()));
-        EXPECT_EQ(Checksum(file), expected);
-        EXPECT_TRUE(NobodyHoldsOpen(file)) << "the file is closed";
+    for (const auto& medium : media) {
+        const FakeMedia fake(medium.facts);
+        const size_t read = medium.read;
+        const size_t sizes[] = {1,     7,       1023,     1024, 1025,     4096 + 5,
+                                65536, 1000003, read - 1, read, read + 3, 2 * read + 1};
+        for (size_t size : sizes) {
+            SCOPED_TRACE(std::string(medium.medium) + ", " + std::to_string(size));
+            const std::vector<uint8_t> bytes = PatternBytes(size, ++seed);
+            const std::string file = Write("random.bin", bytes);
+            const std::string expected =
+                CrcText(~Crc32UpdateBytewise(kCrc32Preset, bytes.data(), bytes.size()));
+            EXPECT_EQ(Checksum(file), expected);
+            EXPECT_TRUE(NobodyHoldsOpen(file)) << "the file is closed";
+        }
     }
 }
 

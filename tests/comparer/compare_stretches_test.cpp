@@ -8,6 +8,7 @@
 #include "comparer/comparer_fixture.h"
 #include "fileio/seams.h"
 #include "fileio/stretches.h"
+#include "support/media.h"
 #include "support/read_fault.h"
 
 using namespace testsupport;
@@ -43,6 +44,8 @@ protected:
         return Write("two.bin", two);
     }
     std::vector<uint8_t> bytes_;
+    // A medium that serves stretches side by side, whatever the test's own drive says.
+    FakeMedia media_{kSolidStateDisk};
 };
 
 TEST_F(CompareStretches, TheEarliestDifferenceIsReportedWhereverItLies)

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "comparer/comparer_fixture.h"
+#include "fileio/medium.h"
+#include "support/media.h"
 #include "support/read_fault.h"
 
 using namespace testsupport;
@@ -36,6 +38,10 @@ struct PairCase {
     bool errorIcon;  // else no icon at all
 };
 
+// Longer than one read of a file read as one stream; its offset is written out below.
+static_assert(kSequentialReadSize == 0x400000);
+const Bytes kLonger = PatternBytes(kSequentialReadSize + 1000, 4);
+
 const PairCase kPairCases[] = {
     {"two empty files", {}, {}, "Files are equal", "Equal", false},
     {"equal, 2048 bytes", PatternBytes(2048), PatternBytes(2048), "Files are equal", "Equal", false},
@@ -64,28 +70,37 @@ const PairCase kPairCases[] = {
      "Files are Equal Until", true},
     {"different lengths, differing within the shorter", PatternBytes(5000),
      Changed(Prefix(PatternBytes(5000), 1500), 700), "Offset 000002BCh", "Files aren't Equal", true},
+    {"first byte of a stream's second read differs", kLonger, Changed(kLonger, kSequentialReadSize),
+     "Offset 00400000h", "Files aren't Equal", true},
+    {"file one ends one byte into a stream's second read", Prefix(kLonger, kSequentialReadSize + 1), kLonger,
+     "End OF File One", "Files are Equal Until", true},
     {"different lengths, differing in a later pass", Changed(Prefix(kLong, 250000), 131073), kLong,
      "Offset 00020001h", "Files aren't Equal", true},
 };
 
+// On a medium read in stretches of kCompareBlockSize and on one read as a single stream of
+// long runs, alike.
 TEST_F(ComparerTest, EachPairOfFilesGivesItsBox)
 {
-    for (const PairCase& row : kPairCases) {
-        SCOPED_TRACE(row.what);
-        const std::string one = Write("one.bin", row.one);
-        const std::string two = Write("two.bin", row.two);
-        const Outcome outcome = Compare(comparer_, one, two);
-        ASSERT_TRUE(outcome.shown);
-        EXPECT_EQ(outcome.text, row.text);
-        EXPECT_EQ(outcome.caption, row.caption);
-        EXPECT_EQ(outcome.icon, row.errorIcon ? ErrorIcon() : nullptr);
-        EXPECT_TRUE(outcome.ownerDisabled);
-        // Both files are closed again: nobody else holds them.
-        EXPECT_TRUE(NobodyHoldsOpen(one));
-        EXPECT_TRUE(NobodyHoldsOpen(two));
-        // The names stay in the fields for the next run.
-        EXPECT_EQ(ItemText(comparer_, IDC_FILE_FIRST), one);
-        EXPECT_EQ(ItemText(comparer_, IDC_FILE_SECOND), two);
+    for (const MediumFacts& medium : {kSolidStateDisk, kUsbStick}) {
+        const FakeMedia fake(medium);
+        for (const PairCase& row : kPairCases) {
+            SCOPED_TRACE(std::string(row.what) + (medium.driveType == DRIVE_REMOVABLE ? ", one stream" : ""));
+            const std::string one = Write("one.bin", row.one);
+            const std::string two = Write("two.bin", row.two);
+            const Outcome outcome = Compare(comparer_, one, two);
+            ASSERT_TRUE(outcome.shown);
+            EXPECT_EQ(outcome.text, row.text);
+            EXPECT_EQ(outcome.caption, row.caption);
+            EXPECT_EQ(outcome.icon, row.errorIcon ? ErrorIcon() : nullptr);
+            EXPECT_TRUE(outcome.ownerDisabled);
+            // Both files are closed again: nobody else holds them.
+            EXPECT_TRUE(NobodyHoldsOpen(one));
+            EXPECT_TRUE(NobodyHoldsOpen(two));
+            // The names stay in the fields for the next run.
+            EXPECT_EQ(ItemText(comparer_, IDC_FILE_FIRST), one);
+            EXPECT_EQ(ItemText(comparer_, IDC_FILE_SECOND), two);
+        }
     }
 }
 

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The medium query through the system, on drive letters of every type that Wine gives a
+# letter: maps four letters of the test prefix to folders of their own (the letter's link in
+# the prefix's dosdevices folder, its type in HKLM\Software\Wine\Drives in both registry
+# views, the prefix's server restarted so that Wine's mount manager reads them), runs
+# MediumQuery.DISABLED_DriveLettersOfEachType on them, and takes the letters away again.
+#   drive_letters_test.sh PREFIX FILEIO-TESTS-EXE
+# It restarts the prefix's server twice, so no other test may run in the prefix meanwhile.
+set -euo pipefail
+
+prefix=$1
+exe=$2
+scripts=$(cd "$(dirname "$0")/../../scripts" && pwd)
+# Letters that nothing else in the test prefix uses, each with Wine's type and the type the
+# system is to give it.
+drives=("m|floppy|removable" "n|cdrom|cdrom" "o|network|remote" "p|hd|fixed")
+
+run() { "$scripts/wine-test-run.sh" "$prefix" "$@"; }
+restart() {
+    "$scripts/wine-prefix.sh" "$prefix" stop
+    "$scripts/wine-prefix.sh" "$prefix" setup
+}
+
+[ -f "$prefix/.pelkaron-ready" ] || "$scripts/wine-prefix.sh" "$prefix" setup
+work=$(mktemp -d)
+mapped=()
+clean_up() {
+    local letter view
+    set +e
+    for letter in "${mapped[@]}"; do
+        rm -f "$prefix/dosdevices/$letter:"
+        for view in /reg:32 /reg:64; do
+            run reg delete 'HKLM\Software\Wine\Drives' /v "$letter:" /f "$view" >/dev/null 2>&1
+        done
+    done
+    [ "${#mapped[@]}" -eq 0 ] || restart
+    rm -rf "$work"
+}
+trap clean_up EXIT
+
+expected=""
+for drive in "${drives[@]}"; do
+    IFS='|' read -r letter wine_type type <<<"$drive"
+    if [ -e "$prefix/dosdevices/$letter:" ]; then
+        echo "drive $letter: is already in use in $prefix" >&2
+        exit 1
+    fi
+    mkdir "$work/$letter"
+    printf 'some bytes' >"$work/$letter/file.bin"
+    mapped+=("$letter")
+    ln -s "$work/$letter" "$prefix/dosdevices/$letter:"
+    # A 32-bit reg writes the 32-bit view, which the mount manager of a 64-bit prefix never
+    # reads: both views get the type.
+    for view in /reg:32 /reg:64; do
+        run reg add 'HKLM\Software\Wine\Drives' /v "$letter:" /d "$wine_type" /f "$view" >/dev/null
+    done
+    expected+="${letter^^}:$type "
+done
+# The mount manager reads the drives when the prefix's server starts.
+restart
+PELKARON_TEST_DRIVES=$expected run "$exe" --gtest_also_run_disabled_tests \
+    --gtest_filter='MediumQuery.DISABLED_DriveLettersOfEachType'

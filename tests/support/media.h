@@ -1,0 +1,48 @@
+// Media as a test wants them: the facts the system gives for the volume of a name, and how
+// long the probe's read of a medium that gives no answer seems to take.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "fileio/medium.h"
+#include "support/workers.h"
+
+namespace testsupport {
+
+// While it lives, every name lies on a medium of `facts`, except the one given a medium of
+// its own.
+class FakeMedia {
+public:
+    explicit FakeMedia(const MediumFacts& facts);
+    ~FakeMedia();
+    FakeMedia(const FakeMedia&) = delete;
+    FakeMedia& operator=(const FakeMedia&) = delete;
+    void Place(const std::string& path, const MediumFacts& facts);
+
+private:
+    ScopedHook<MediumQuery> hook_;
+};
+
+// Media the tests name.
+constexpr MediumFacts kSolidStateDisk = {DRIVE_FIXED, SeekPenalty::No};
+constexpr MediumFacts kSpinningDisk = {DRIVE_FIXED, SeekPenalty::Yes};
+constexpr MediumFacts kSilentDisk = {DRIVE_FIXED, SeekPenalty::Unknown};  // as under Wine
+constexpr MediumFacts kUsbStick = {DRIVE_REMOVABLE, SeekPenalty::Unknown};
+
+// While it lives, the read clock goes on by `microseconds` from each look to the next, so the
+// probe's read seems to take that long.
+class ProbeTime {
+public:
+    explicit ProbeTime(int64_t microseconds);
+    ProbeTime(const ProbeTime&) = delete;
+    ProbeTime& operator=(const ProbeTime&) = delete;
+
+private:
+    ScopedHook<ReadClock> hook_;
+};
+// A read of kProbeReadSize taking this long comes from the page cache, or from a spinning disk.
+constexpr int64_t kFastProbeMicroseconds = 200;
+constexpr int64_t kSlowProbeMicroseconds = 20000;
+
+}  // namespace testsupport
