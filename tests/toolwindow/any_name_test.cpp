@@ -204,6 +204,37 @@ TEST_P(AnyName, CrcSumsTheNamedFile)
     DestroyWindow(window);
 }
 
+// A drop from Explorer gives the fields each name whole, as the shell has it in UTF-16.
+TEST_P(AnyName, DropsFillTheFieldsWithTheNamesWhole)
+{
+    MakeFileAndTwin(".avi");
+    ASSERT_TRUE(WriteBytes(File(" 2.avi"), content_));
+    ASSERT_TRUE(WriteBytes(File(".avi.001"), content_));
+    const struct {
+        const char* tool;
+        HWND (*create)(HWND owner);
+        std::vector<std::string> dropped;
+        std::string first;
+        std::string second;
+    } tools[] = {
+        {"splitter", CreateSplitterWindow, {File(".avi")}, File(".avi"), ""},
+        {"joiner", CreateJoinerWindow, {File(".avi.001")}, File(".avi.001"), ""},
+        {"comparer", CreateComparerWindow, {File(".avi"), File(" 2.avi")}, File(".avi"), File(" 2.avi")},
+        {"crc", CreateCrcWindow, {File(".avi")}, File(".avi"), ""},
+    };
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.tool);
+        HWND window = tool.create(nullptr);
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(DropFilesOn(window, tool.dropped), nullptr);
+        EXPECT_EQ(ItemText(window, IDC_FILE_FIRST), tool.first);
+        if (!tool.second.empty()) {
+            EXPECT_EQ(ItemText(window, IDC_FILE_SECOND), tool.second);
+        }
+        DestroyWindow(window);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Names, AnyName, ::testing::ValuesIn(kNames),
                          [](const ::testing::TestParamInfo<NameCase>& row) { return row.param.label; });
 
