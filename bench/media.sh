@@ -5,7 +5,7 @@
 #
 #   DEVFS=<path to devfs.py> bench/media.sh
 #   DEVFS=... BUILD=<dir> SIZES_MIB=256 ROUNDS=3 CANCEL_ROUNDS=3 CANCEL_MS=700 \
-#       READ_AHEAD_KB=1024 BENCH_TMPFS=/dev/shm bench/media.sh
+#       READ_AHEAD_KB=1024 BENCH_TMPFS=/dev/shm JOBS="split join" CANCELS=0 bench/media.sh
 #
 # DEVFS: the FUSE device model, a pass-through file system that serves a backing folder
 #   through one slow device (one request at a time, a seek cost, a bandwidth); devfs.py on
@@ -16,6 +16,8 @@
 #   and size (at least 3 are meant); CANCEL_ROUNDS (default ROUNDS) and CANCEL_MS: how often
 #   and how long after Ok Cancel is pressed.
 # READ_AHEAD_KB: the kernel's read-ahead in front of each device (see below).
+# JOBS: the jobs to run (default all four, below), each with its Cancel timing unless
+#   CANCELS=0.
 # BENCH_TMPFS: a tmpfs for the work folder: the backing folders, the files, the devices'
 #   logs. It needs about six times the largest size free. The folder is removed at the end.
 #
@@ -78,6 +80,14 @@ rounds=${ROUNDS:-3}
 cancel_rounds=${CANCEL_ROUNDS:-$rounds}
 cancel_ms=${CANCEL_MS:-700}
 read_ahead_kb=${READ_AHEAD_KB:-1024}
+read -r -a jobs <<<"${JOBS:-crc compare split join}"
+for job in "${jobs[@]}"; do
+    case $job in
+    crc | compare | split | join) ;;
+    *) echo "media.sh: JOBS names \"$job\"; the jobs are crc, compare, split and join" >&2; exit 2 ;;
+    esac
+done
+cancels=${CANCELS:-1}
 tmpfs=${BENCH_TMPFS:-/dev/shm}
 devfs=${DEVFS:-$(command -v devfs.py || true)}
 part_mib=100
@@ -469,7 +479,7 @@ cancel_job() {  # INDEX SIZE
     back=$(backing_of "$i")
     mkdir "$back/cancel-parts"
     split -b "${part_mib}M" -a 3 --numeric-suffixes=1 "$back/input.bin" "$back/cancel-parts/part."
-    for tool in crc compare split join; do
+    for tool in "${jobs[@]}"; do
         latencies=() pressed=() titles=()
         for round in $(seq "$cancel_rounds"); do
             case $tool in
@@ -552,11 +562,13 @@ for size in "${sizes[@]}"; do
         # Put straight into the backing folder: the device model charges nothing for it.
         cp "$work/input.bin" "$back/input.bin"
         cp "$work/input.bin" "$back/copy.bin"
-        crc_job "$i" "$size" "$zlib_value"
-        compare_job "$i" "$size"
-        split_job "$i" "$size"
-        join_job "$i" "$size"
-        cancel_job "$i" "$size"
+        for job in "${jobs[@]}"; do
+            case $job in
+            crc) crc_job "$i" "$size" "$zlib_value" ;;
+            *) "${job}_job" "$i" "$size" ;;
+            esac
+        done
+        [ "$cancels" = 1 ] && cancel_job "$i" "$size"
         # Through the mount, so that the device model forgets the names too.
         rm -rf "${mounts[i]:?}"/*
     done
@@ -572,12 +584,14 @@ printf "%-8s %-${medium_width}s %10s  %-18s %-17s   %-17s   %-13s   %s\n" job me
 printf "%-8s %-${medium_width}s %10s  %-18s %8s %8s   %8s %8s   %6s %6s   %6s %6s\n" "" "" "" "" best median \
     best median best median peer ours
 print_rows "${rows[@]}"
-echo
-echo "Cancel: pressed ${cancel_ms} ms after Ok (\"pressed\": when it was, median seconds after Ok), timed until"
-echo "the window is idle again; seconds over $cancel_rounds runs. The join's parts are ${part_mib} MiB each."
-printf "%-8s %-${medium_width}s %10s   %6s   %8s %8s %8s   %s\n" tool medium size pressed best median worst \
-    "title at the press"
-print_rows "${cancel_rows[@]}"
+if [ "$cancels" = 1 ]; then
+    echo
+    echo "Cancel: pressed ${cancel_ms} ms after Ok (\"pressed\": when it was, median seconds after Ok), timed until"
+    echo "the window is idle again; seconds over $cancel_rounds runs. The join's parts are ${part_mib} MiB each."
+    printf "%-8s %-${medium_width}s %10s   %6s   %8s %8s %8s   %s\n" tool medium size pressed best median worst \
+        "title at the press"
+    print_rows "${cancel_rows[@]}"
+fi
 
 status=0
 if [ "$mismatches" -ne 0 ]; then

@@ -153,11 +153,10 @@ ReadPlan PlanReads(const MediumFacts& medium)
     return {ReadPattern::Probe, 0};
 }
 
-ReadPlan ProbeReads(HANDLE file, int64_t size, void* buffer)
+bool ReadsFast(HANDLE file, void* buffer)
 {
-    constexpr ReadPlan kOneStream = {ReadPattern::Sequential, kSequentialReadSize};
-    if (StretchCount(size) == 1 || !SeekFile(file, 0)) {
-        return kOneStream;
+    if (!SeekFile(file, 0)) {
+        return false;
     }
     // Memory written for the first time costs more than reading into it from the page cache;
     // the run writes it anyway.
@@ -165,12 +164,19 @@ ReadPlan ProbeReads(HANDLE file, int64_t size, void* buffer)
     DWORD got = 0;
     const int64_t start = gReadClock();
     if (!ReadFromFile(file, buffer, kProbeReadSize, &got) || got != kProbeReadSize) {
-        return kOneStream;
+        return false;
     }
     const int64_t microseconds = gReadClock() - start;
     // got / (microseconds / 1e6) at least kFastMediumBytesPerSecond.
-    const bool fast = int64_t{kProbeReadSize} * 1000000 >= kFastMediumBytesPerSecond * microseconds;
-    return fast ? ReadPlan{ReadPattern::Parallel, 0} : kOneStream;
+    return int64_t{kProbeReadSize} * 1000000 >= kFastMediumBytesPerSecond * microseconds;
+}
+
+ReadPlan ProbeReads(HANDLE file, int64_t size, void* buffer)
+{
+    if (StretchCount(size) > 1 && ReadsFast(file, buffer)) {
+        return {ReadPattern::Parallel, 0};
+    }
+    return {ReadPattern::Sequential, kSequentialReadSize};
 }
 
 ReadPlan CombineReadPlans(const ReadPlan& one, const ReadPlan& two)

@@ -66,6 +66,9 @@ extern ReadClock gReadClock;
 // read fails gives one stream: the run's own reads meet the failure. Leaves the file pointer
 // anywhere.
 ReadPlan ProbeReads(HANDLE file, int64_t size, void* buffer);
+// The probe itself: whether the file's first kProbeReadSize bytes come fast. False for a file
+// shorter than that, or one that cannot be read.
+bool ReadsFast(HANDLE file, void* buffer);
 
 // Two files read side by side, as a comparison reads them: one stream when either wants it.
 ReadPlan CombineReadPlans(const ReadPlan& one, const ReadPlan& two);

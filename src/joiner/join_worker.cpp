@@ -16,6 +16,8 @@
 
 namespace {
 
+static_assert(kJoinRunSize % kChunkSize == 0, "a run is whole chunks");
+
 struct JoinJob {
     HWND window;
     HWND cancel;         // looked up once: it is tested before every chunk
@@ -26,6 +28,7 @@ struct JoinJob {
     NameBlock outputName;
     FileOwner output;
     WriteBehind* behind;     // writes the output while the next chunk is read
+    DWORD runSize;           // read before it is written: a chunk, or a run on a seeking medium
     PageBuffer checkBuffer;  // parts and output read back before the parts may go
     bool flushOutput;        // the output's drive is removable: on the medium before the end
     DWORD holdError;         // why the check could not hold the part it names
@@ -142,9 +145,11 @@ FileOwner CreateOutput(const JoinJob& job)
 
 // Appends the whole part to the output; false after an error, which it has shown, or at a
 // Cancel request, tested before every chunk. Every read asks for a whole chunk, and the part is
-// done at the first read that gives less; each chunk is written while the next is read. A part
-// that gave fewer bytes than it held when it was opened was not read whole: a read error, not
-// its end.
+// done at the first read that gives less. The chunks read for a run are handed over together:
+// a run of one chunk is written while the next is read; a longer run is written before the next
+// is read, so that a spinning disk or a stick does not turn from reading to writing at every
+// request. A part that gave fewer bytes than it held when it was opened was not read whole: a
+// read error, not its end.
 bool CopyPart(JoinJob& job, HANDLE part)
 {
     int64_t size = 0;
@@ -153,34 +158,41 @@ bool CopyPart(JoinJob& job, HANDLE part)
         return false;
     }
     int64_t copied = 0;
-    for (;;) {
-        if (CancelButtonPressed(job.cancel)) {
-            return false;
-        }
+    for (bool ended = false; !ended;) {
         // A write that failed stops the reading before it reads on.
         if (job.behind->failed()) {
             ShowError(job.window, job.outputName.get(), kErrorWritingCaption);
             return false;
         }
         unsigned char* buffer = job.behind->NextBuffer();
-        DWORD got = 0;
-        if (!ReadFromFile(part, buffer, kChunkSize, &got) && GetLastError() != ERROR_HANDLE_EOF) {
-            // What was read before the failure still goes to the output.
-            if (job.behind->Drain()) {
-                ShowError(job.window, job.partName.get(), kReadErrorCaption);
-            } else {
-                ShowError(job.window, job.outputName.get(), kErrorWritingCaption);
+        DWORD filled = 0;
+        while (!ended && filled < job.runSize) {
+            if (CancelButtonPressed(job.cancel)) {
+                return false;
             }
-            return false;
+            DWORD got = 0;
+            if (!ReadFromFile(part, buffer + filled, kChunkSize, &got) &&
+                GetLastError() != ERROR_HANDLE_EOF) {
+                // What was read before the failure still goes to the output.
+                if ((filled == 0 || job.behind->HandOver(job.output.get(), filled)) && job.behind->Drain()) {
+                    ShowError(job.window, job.partName.get(), kReadErrorCaption);
+                } else {
+                    ShowError(job.window, job.outputName.get(), kErrorWritingCaption);
+                }
+                return false;
+            }
+            filled += got;
+            ended = got < kChunkSize;
         }
-        if (got > 0 && !job.behind->HandOver(job.output.get(), got)) {
+        if (filled > 0 && !job.behind->HandOver(job.output.get(), filled)) {
             ShowError(job.window, job.outputName.get(), kErrorWritingCaption);
             return false;
         }
-        copied += got;
-        if (got < kChunkSize) {
-            break;
+        if (job.runSize > kChunkSize && !job.behind->Drain()) {
+            ShowError(job.window, job.outputName.get(), kErrorWritingCaption);
+            return false;
         }
+        copied += filled;
     }
     if (copied < size) {
         ShowError(job.window, job.partName.get(), kReadErrorCaption);
@@ -319,6 +331,25 @@ void ShowPartNotHeld(const JoinJob& job)
     ShowError(job.window, text.get(), kPartsNotDeletedCaption);
 }
 
+// Runs of several chunks where the parts or the output lie on a medium best read as one stream;
+// where the media give no answer, how fast part 1's first bytes come tells. False when part 1
+// cannot be read from its start again after that.
+bool ChooseRunSize(JoinJob& job, HANDLE firstPart, const MediumFacts& outputMedium)
+{
+    const ReadPlan plan =
+        CombineReadPlans(PlanReads(gQueryMedium(job.partName.get())), PlanReads(outputMedium));
+    bool runs = plan.pattern == ReadPattern::Sequential;
+    if (plan.pattern == ReadPattern::Probe) {
+        // However small part 1 is, the parts after it may be large.
+        runs = !ReadsFast(firstPart, job.behind->NextBuffer());
+        if (!SeekFile(firstPart, 0)) {
+            return false;
+        }
+    }
+    job.runSize = runs ? kJoinRunSize : kChunkSize;
+    return true;
+}
+
 bool DeletePartsChecked(HWND joiner)
 {
     return SendDlgItemMessageW(joiner, IDC_JOIN_DELETE_PARTS, BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -409,7 +440,7 @@ void RunJoin(HWND joiner)
     }
     // Everything the join needs is had before the output exists, so a join that cannot
     // start leaves nothing behind.
-    WriteBehind behind(kChunkSize);
+    WriteBehind behind(kJoinRunSize);
     job.behind = &behind;
     job.checkBuffer = AllocatePageBuffer(kJoinCheckSize);
     if (!behind.ready() || !job.checkBuffer) {
@@ -424,7 +455,12 @@ void RunJoin(HWND joiner)
     if (!OutputFits(job)) {
         return;
     }
-    job.flushOutput = FlushesBeforeDone(gQueryMedium(job.outputName.get()));
+    const MediumFacts outputMedium = gQueryMedium(job.outputName.get());
+    job.flushOutput = FlushesBeforeDone(outputMedium);
+    if (!ChooseRunSize(job, firstPart.get(), outputMedium)) {
+        ShowError(joiner, job.partName.get(), kReadErrorCaption);
+        return;
+    }
     job.output = CreateOutput(job);
     if (!job.output.valid()) {
         return;

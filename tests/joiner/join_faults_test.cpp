@@ -13,6 +13,7 @@
 #include "fileio/seams.h"
 #include "joiner/joiner.h"
 #include "joiner/joiner_fixture.h"
+#include "support/media.h"
 #include "support/read_fault.h"
 #include "support/test_support.h"
 #include "support/write_fault.h"
@@ -586,7 +587,8 @@ TEST_F(JoinFaults, ShortReadIsAReadErrorNamingThePart)
 
 // A write of the output that fails, or puts down fewer bytes than it was given, stops the join
 // with one box naming the output, which then holds exactly what was written, a prefix of the
-// parts; "Delete Parts" deletes nothing. Part 1 is written 1 MiB at a time.
+// parts; "Delete Parts" deletes nothing. Part 1 is written 1 MiB at a time where each chunk is
+// written while the next is read, and in one run where seeks cost.
 TEST_F(JoinFaults, WriteFaultsNameTheOutputAndDeleteNoPart)
 {
     constexpr int64_t kMiB = 1048576;
@@ -597,32 +599,40 @@ TEST_F(JoinFaults, WriteFaultsNameTheOutputAndDeleteNoPart)
         int64_t offset;
         WriteFaultKind kind;
         int64_t written;
+        int64_t writtenInRuns;
     };
     const Case cases[] = {
-        {"on the first byte", 0, WriteFaultKind::Fail, 0},
-        {"between two chunks of a part", kMiB, WriteFaultKind::Fail, kMiB},
-        {"inside a chunk", kMiB + 1000, WriteFaultKind::Short, kMiB + 1000},
-        {"at a part boundary", kMiB + kMiB / 2, WriteFaultKind::Fail, kMiB + kMiB / 2},
-        {"inside the last part", total - 10, WriteFaultKind::Short, total - 10},
-        {"inside the last part, failing whole", total - 10, WriteFaultKind::Fail, total - 100000},
+        {"on the first byte", 0, WriteFaultKind::Fail, 0, 0},
+        {"between two chunks of a part", kMiB, WriteFaultKind::Fail, kMiB, 0},
+        {"inside a chunk", kMiB + 1000, WriteFaultKind::Short, kMiB + 1000, kMiB + 1000},
+        {"at a part boundary", kMiB + kMiB / 2, WriteFaultKind::Fail, kMiB + kMiB / 2, kMiB + kMiB / 2},
+        {"inside the last part", total - 10, WriteFaultKind::Short, total - 10, total - 10},
+        {"inside the last part, failing whole", total - 10, WriteFaultKind::Fail, total - 100000,
+         total - 100000},
     };
     const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.where);
-        const std::string output = dir_.File("out.bin");
-        std::vector<SeenBox> seen;
-        {
-            WriteFault fault(c.offset, c.kind);
-            seen = Join(PartName(Base(), Form::ThreeDigit, 1), output, true);
-            EXPECT_TRUE(fault.hit());
-        }
+    for (const auto& [medium, facts] :
+         {std::pair{"chunks written behind", kSolidStateDisk}, std::pair{"runs", kSpinningDisk}}) {
+        const FakeMedia fake(facts);
+        const bool runs = facts.seekPenalty == SeekPenalty::Yes;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(medium) + ": " + c.where);
+            const std::string output = dir_.File("out.bin");
+            std::vector<SeenBox> seen;
+            {
+                WriteFault fault(c.offset, c.kind);
+                seen = Join(PartName(Base(), Form::ThreeDigit, 1), output, true);
+                EXPECT_TRUE(fault.hit());
+            }
 
-        EXPECT_TRUE(IsOneErrorBox(seen, output, "Error Writing To File"));
-        const std::vector<uint8_t> written = ReadBytes(output);
-        EXPECT_EQ(static_cast<int64_t>(written.size()), c.written);
-        EXPECT_TRUE(std::equal(written.begin(), written.end(), joined.begin())) << "the output is a prefix";
-        EXPECT_TRUE(PartsKept(Base(), Form::ThreeDigit, sizes));
-        EXPECT_TRUE(DeleteFileA(output.c_str()));
+            EXPECT_TRUE(IsOneErrorBox(seen, output, "Error Writing To File"));
+            const std::vector<uint8_t> written = ReadBytes(output);
+            EXPECT_EQ(static_cast<int64_t>(written.size()), runs ? c.writtenInRuns : c.written);
+            EXPECT_TRUE(std::equal(written.begin(), written.end(), joined.begin()))
+                << "the output is a prefix";
+            EXPECT_TRUE(PartsKept(Base(), Form::ThreeDigit, sizes));
+            EXPECT_TRUE(DeleteFileA(output.c_str()));
+        }
     }
 }
 
