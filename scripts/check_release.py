@@ -4,7 +4,8 @@ SHA256SUMS names the zip with its right digest, and the zip holds exactly the pr
 user guide as README.txt and the license, each dated 1980-01-01 with no extra fields, the
 texts with Windows line ends. README.txt must be the guide, docs/README.txt, and read as plain
 text for users: no build instructions or developers' words, no Markdown, lines of at most 80
-characters. Leaves the program unpacked in DIR/unpacked for the tests of the program file.
+characters. Leaves the program and README.txt unpacked in DIR/unpacked for the tests of the
+files as released.
 
     check_release.py --exe BUILT.exe --strip STRIP --source SOURCE_DIR --dir DIR
 """
@@ -148,6 +149,7 @@ def main():
             if guide != make_release.windows_text(os.path.join(args.source, GUIDE_SOURCE)):
                 problems.append(f"README.txt is not {GUIDE_SOURCE} with Windows line ends")
             problems.extend(guide_problems(guide))
+            z.extract("README.txt", unpacked)
         z.extract("Pelkaron.exe", unpacked)
 
     for problem in problems:
