@@ -1,6 +1,7 @@
 # The release of the win32 build: `cmake --build --preset win32 --target release` writes
-# dist/Pelkaron-<version>-win32.zip (the stripped program, README.txt, LICENSE.txt) and
-# dist/SHA256SUMS. Included before the targets are made, so the flags below reach them all.
+# dist/Pelkaron-<version>-win32.zip (the stripped program, the user guide docs/README.txt as
+# README.txt, LICENSE.txt) and dist/SHA256SUMS. Included before the targets are made, so the
+# flags below reach them all.
 if(NOT WIN32)
   return()
 endif()

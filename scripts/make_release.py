@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Packs a built Pelkaron.exe for download: OUT/Pelkaron-<version>-win32.zip holding the
-stripped program, the README and the license as Windows text files, and OUT/SHA256SUMS.
+stripped program, the user guide (docs/README.txt) as README.txt and the license as
+LICENSE.txt, both as Windows text files, and OUT/SHA256SUMS beside the zip.
 
     make_release.py --exe BUILT.exe --strip STRIP --source SOURCE_DIR --out OUT_DIR
                     [--work WORK_DIR] [--version VERSION]
@@ -19,8 +20,9 @@ import sys
 import zipfile
 
 ZIP_TIME = (1980, 1, 1, 0, 0, 0)
-# Texts that Notepad of Windows 7 shows line by line.
-TEXTS = (("README.md", "README.txt"), ("LICENSE", "LICENSE.txt"))
+# Texts that Notepad of Windows 7 shows line by line: the guide for users, which README.md
+# (for developers) points to, and the license.
+TEXTS = (("docs/README.txt", "README.txt"), ("LICENSE", "LICENSE.txt"))
 
 
 def version_of(source):

@@ -1,5 +1,6 @@
-# The release: packed twice with the same bytes, and the program file it holds, as the one
-# the build made, a GUI program for Windows 7 and later importing system DLLs only.
+# The release: packed twice with the same bytes, the program file it holds, as the one the
+# build made, a GUI program for Windows 7 and later importing system DLLs only, and the user
+# guide it holds, plain text for users that Windows reads as UTF-8.
 if(NOT PELKARON_PYTHON OR NOT CMAKE_STRIP)
   return()
 endif()
@@ -8,7 +9,7 @@ add_test(NAME release_packs_the_same_bytes_twice
           --strip ${CMAKE_STRIP} --source ${CMAKE_SOURCE_DIR} --dir ${CMAKE_BINARY_DIR}/release-check)
 set_tests_properties(release_packs_the_same_bytes_twice PROPERTIES FIXTURES_SETUP release_package)
 
-add_executable(release_tests release/program_file_test.cpp)
+add_executable(release_tests release/program_file_test.cpp release/guide_file_test.cpp)
 target_link_libraries(release_tests PRIVATE pelkaron_test_support)
 pelkaron_warnings(release_tests)
 add_dependencies(release_tests Pelkaron)
