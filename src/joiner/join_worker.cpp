@@ -16,8 +16,6 @@
 
 namespace {
 
-static_assert(kJoinRunSize % kChunkSize == 0, "a run is whole chunks");
-
 struct JoinJob {
     HWND window;
     HWND cancel;         // looked up once: it is tested before every chunk
@@ -331,25 +329,6 @@ void ShowPartNotHeld(const JoinJob& job)
     ShowError(job.window, text.get(), kPartsNotDeletedCaption);
 }
 
-// Runs of several chunks where the parts or the output lie on a medium best read as one stream;
-// where the media give no answer, how fast part 1's first bytes come tells. False when part 1
-// cannot be read from its start again after that.
-bool ChooseRunSize(JoinJob& job, HANDLE firstPart, const MediumFacts& outputMedium)
-{
-    const ReadPlan plan =
-        CombineReadPlans(PlanReads(gQueryMedium(job.partName.get())), PlanReads(outputMedium));
-    bool runs = plan.pattern == ReadPattern::Sequential;
-    if (plan.pattern == ReadPattern::Probe) {
-        // However small part 1 is, the parts after it may be large.
-        runs = !ReadsFast(firstPart, job.behind->NextBuffer());
-        if (!SeekFile(firstPart, 0)) {
-            return false;
-        }
-    }
-    job.runSize = runs ? kJoinRunSize : kChunkSize;
-    return true;
-}
-
 bool DeletePartsChecked(HWND joiner)
 {
     return SendDlgItemMessageW(joiner, IDC_JOIN_DELETE_PARTS, BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -440,7 +419,7 @@ void RunJoin(HWND joiner)
     }
     // Everything the join needs is had before the output exists, so a join that cannot
     // start leaves nothing behind.
-    WriteBehind behind(kJoinRunSize);
+    WriteBehind behind(kRunSize);
     job.behind = &behind;
     job.checkBuffer = AllocatePageBuffer(kJoinCheckSize);
     if (!behind.ready() || !job.checkBuffer) {
@@ -457,7 +436,12 @@ void RunJoin(HWND joiner)
     }
     const MediumFacts outputMedium = gQueryMedium(job.outputName.get());
     job.flushOutput = FlushesBeforeDone(outputMedium);
-    if (!ChooseRunSize(job, firstPart.get(), outputMedium)) {
+    bool readable = true;
+    job.runSize = CopiesInRuns(gQueryMedium(job.partName.get()), outputMedium, firstPart.get(),
+                               behind.NextBuffer(), &readable)
+                      ? kRunSize
+                      : kChunkSize;
+    if (!readable) {
         ShowError(joiner, job.partName.get(), kReadErrorCaption);
         return;
     }

@@ -25,10 +25,6 @@ constexpr size_t kReasonTextSize = 512;
 // Before parts are deleted, each is read back with the output's bytes beside it, in two
 // halves of a buffer of this size.
 constexpr DWORD kJoinCheckSize = 256 * 1024;
-// On a medium best read as one stream, the join reads this much of a part before it writes it:
-// two turns of a disk's head per run instead of one per request, and a run short enough that a
-// stick writes it well within the time Cancel may take.
-constexpr DWORD kJoinRunSize = 4 * 1024 * 1024;
 
 extern const ToolKind kJoinerKind;
 

@@ -23,6 +23,7 @@ struct SplitJob {
     HWND window;
     HWND cancelButton;  // looked up once: finding a control costs far more than the test itself
     FileOwner input;
+    MediumFacts inputMedium;
     NameBlock partName;  // the base name, with each part's number built after it in turn
     size_t baseLength;
     PartStyle style;
@@ -30,6 +31,8 @@ struct SplitJob {
     int64_t inputSize;
     TotalText total;
     bool flushParts;  // the parts' drive is removable: each part on the medium before the next
+    DWORD chunkSize;  // one read; never more than a part, so that each chunk goes to one part
+    DWORD runSize;    // read before it is written: a chunk, or a run on a seeking medium
 };
 
 void ShowProgress(const SplitJob& job, int64_t part)
@@ -69,6 +72,7 @@ bool ReadSplitInputs(HWND splitter, SplitJob* job)
     }
     job->baseLength = strlen(job->partName.get());
 
+    job->inputMedium = gQueryMedium(inputName.get());
     job->input = OpenForReading(inputName.get());
     if (!job->input.valid() || !FileSizeOf(job->input.get(), &job->inputSize)) {
         ShowError(splitter, inputName.get(), kUnableToOpenCaption);
@@ -88,46 +92,66 @@ FileOwner CreatePart(const SplitJob& job)
     }
 }
 
-// Fills one part, or what is left of the input, a chunk at a time: each chunk is read while
-// the one before it is written. False when the split stops inside the part, after the box that
-// says why (none for a Cancel request).
-bool FillPart(const SplitJob& job, WriteBehind& behind, DWORD chunkSize, HANDLE part, int64_t* copied)
+// Fills one part, or what is left of the input, a chunk at a time, with a Cancel test before
+// each. The chunks read for a run are handed over together: a run of one chunk is written while
+// the next is read; a longer run is written before the next is read. False when the split stops
+// inside the part, after the box that says why (none for a Cancel request).
+bool FillPart(const SplitJob& job, WriteBehind& behind, HANDLE part, int64_t* copied)
 {
     const int64_t partEnd = std::min(job.inputSize, *copied + job.partSize);
     while (*copied < partEnd) {
-        if (CancelButtonPressed(job.cancelButton)) {
-            return false;
-        }
         // A write that failed stops the reading before it reads on.
         if (behind.failed()) {
             ShowError(job.window, job.partName.get(), kErrorWritingCaption);
             return false;
         }
-        const auto chunk = static_cast<DWORD>(std::min<int64_t>(partEnd - *copied, chunkSize));
+        const auto run = static_cast<DWORD>(std::min<int64_t>(partEnd - *copied, job.runSize));
         unsigned char* buffer = behind.NextBuffer();
-        DWORD got = 0;
-        // The input's size is known, so a read that gives fewer bytes than asked (an unreadable
-        // region, or an input cut short by another program) is a failed read, not its end.
-        if (!ReadFromFile(job.input.get(), buffer, chunk, &got) || got != chunk) {
-            ShowError(job.window, kReadingFromFileText);
-            return false;
+        for (DWORD filled = 0; filled < run;) {
+            if (CancelButtonPressed(job.cancelButton)) {
+                return false;
+            }
+            const DWORD chunk = std::min(run - filled, job.chunkSize);
+            DWORD got = 0;
+            // The input's size is known, so a read that gives fewer bytes than asked (an
+            // unreadable region, or an input cut short by another program) is a failed read,
+            // not its end. What was read before it still goes to the part.
+            if (!ReadFromFile(job.input.get(), buffer + filled, chunk, &got) || got != chunk) {
+                if (filled == 0 || behind.HandOver(part, filled)) {
+                    ShowError(job.window, kReadingFromFileText);
+                } else {
+                    ShowError(job.window, job.partName.get(), kErrorWritingCaption);
+                }
+                return false;
+            }
+            filled += chunk;
         }
-        if (!behind.HandOver(part, chunk)) {
+        if (!behind.HandOver(part, run) || (job.runSize > job.chunkSize && !behind.Drain())) {
             ShowError(job.window, job.partName.get(), kErrorWritingCaption);
             return false;
         }
-        *copied += chunk;
+        *copied += run;
     }
     return true;
 }
 
-void WriteParts(const SplitJob& job)
+void WriteParts(SplitJob& job)
 {
     // Never a chunk larger than a part, so each chunk goes to one part.
-    const auto chunkSize = static_cast<DWORD>(std::min<int64_t>(job.partSize, kChunkSize));
-    WriteBehind behind(chunkSize);
+    job.chunkSize = static_cast<DWORD>(std::min<int64_t>(job.partSize, kChunkSize));
+    WriteBehind behind(kRunSize);
     if (!behind.ready()) {
         ShowError(job.window, kLowResourceText);
+        return;
+    }
+    bool readable = true;
+    BuildPartName(job.partName.get(), job.baseLength, job.style, 1);
+    job.runSize = CopiesInRuns(job.inputMedium, gQueryMedium(job.partName.get()), job.input.get(),
+                               behind.NextBuffer(), &readable)
+                      ? kRunSize
+                      : job.chunkSize;
+    if (!readable) {
+        ShowError(job.window, kReadingFromFileText);
         return;
     }
     int64_t copied = 0;
@@ -138,7 +162,7 @@ void WriteParts(const SplitJob& job)
         if (!part.valid()) {
             return;
         }
-        const bool filled = FillPart(job, behind, chunkSize, part.get(), &copied);
+        const bool filled = FillPart(job, behind, part.get(), &copied);
         // The part is closed only once every chunk of it is written.
         if (!behind.Drain()) {
             if (filled) {

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <mutex>
-
 #include <string>
 #include <vector>
 
 #include "fileio/write_behind.h"
 #include "joiner/joiner.h"
 #include "joiner/joiner_fixture.h"
+#include "support/io_log.h"
 #include "support/media.h"
 #include "support/read_fault.h"
 #include "support/test_support.h"
@@ -309,95 +308,25 @@ TEST_F(JoinWorker, CancelDuringPartFiveStopsWithinAChunkAndKeepsEveryPart)
     EXPECT_TRUE(IsIdle(joiner_, kJoinerStates));
 }
 
-// The reads and writes of a join in the order they were made, from both its threads, and
-// whether a read was made while a write was on its way.
-struct IoStep {
-    char kind;  // 'R' a read of a part, 'W' a write of the output
-    DWORD size;
-};
-std::mutex gIoLock;
-std::vector<IoStep> gIoSteps;
-long gWritesUnderway = 0;
-bool gReadDuringWrite = false;
-FileReader gLoggedRead = nullptr;
-FileWriter gLoggedWrite = nullptr;
-
-BOOL WINAPI LogRead(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED overlapped)
-{
-    {
-        const std::lock_guard<std::mutex> hold(gIoLock);
-        gIoSteps.push_back({'R', size});
-        gReadDuringWrite = gReadDuringWrite || gWritesUnderway > 0;
-    }
-    return gLoggedRead(file, buffer, size, got, overlapped);
-}
-
-BOOL WINAPI LogWrite(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped)
-{
-    {
-        const std::lock_guard<std::mutex> hold(gIoLock);
-        gIoSteps.push_back({'W', size});
-        ++gWritesUnderway;
-    }
-    // Long enough for a read made meanwhile to be seen.
-    Sleep(2);
-    const BOOL ok = gLoggedWrite(file, data, size, written, overlapped);
-    const std::lock_guard<std::mutex> hold(gIoLock);
-    --gWritesUnderway;
-    return ok;
-}
-
-// Where reads and writes taking turns cost a seek each (a spinning disk, a stick, a disk that
-// says nothing and reads slowly), a part is moved in runs of several chunks, each written
-// before the next is read; elsewhere each chunk is written while the next is read.
+// Where reads and writes taking turns cost a seek, a part is moved in runs of several chunks,
+// each written before the next is read; elsewhere each chunk is written while the next is read.
 TEST_F(JoinWorker, MovesRunsWhereSeeksCostAndChunksBehindElsewhere)
 {
     constexpr DWORD kMiB = 1048576;
     const std::vector<size_t> sizes = {16 * kMiB + 2 * kMiB + 5, 5 * kMiB};
     const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
-    const struct {
-        const char* medium;
-        MediumFacts facts;
-        int64_t probeMicroseconds;
-        bool runs;
-    } media[] = {
-        {"spinning disk", kSpinningDisk, 0, true},
-        {"USB stick", kUsbStick, 0, true},
-        {"disk that says nothing, read slowly", kSilentDisk, kSlowProbeMicroseconds, true},
-        {"disk that says nothing, read fast", kSilentDisk, kFastProbeMicroseconds, false},
-        {"solid-state disk", kSolidStateDisk, 0, false},
-    };
-    for (const auto& medium : media) {
-        SCOPED_TRACE(medium.medium);
+    for (const CopyMedium& medium : kCopyMedia) {
+        SCOPED_TRACE(medium.name);
         const FakeMedia fake(medium.facts);
         const ProbeTime probe(medium.probeMicroseconds);
-        gIoSteps.clear();
-        gReadDuringWrite = false;
-        ScopedHook<FileReader> reads(gReadFile, LogRead);
-        gLoggedRead = reads.previous();
-        ScopedHook<FileWriter> writes(gWriteFile, LogWrite);
-        gLoggedWrite = writes.previous();
+        const IoLog log;
 
         const auto seen = Join(Base() + ".001", dir_.File("out.bin"));
 
         EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
         EXPECT_EQ(ReadBytes(dir_.File("out.bin")), joined);
-        std::vector<DWORD> written;
-        for (const IoStep& step : gIoSteps) {
-            if (step.kind == 'W') {
-                written.push_back(step.size);
-            }
-            EXPECT_LE(step.size, std::max<DWORD>(kJoinRunSize, kChunkSize)) << step.kind;
-        }
-        const std::vector<DWORD> inRuns = {4 * kMiB,     4 * kMiB, 4 * kMiB, 4 * kMiB,
-                                           2 * kMiB + 5, 4 * kMiB, kMiB};
-        if (medium.runs) {
-            EXPECT_EQ(written, inRuns);
-            EXPECT_FALSE(gReadDuringWrite) << "each run written before the next is read";
-        } else {
-            EXPECT_EQ(written.size(), 24u) << "a chunk a write";
-            EXPECT_TRUE(std::all_of(written.begin(), written.end(), [](DWORD size) { return size <= kMiB; }));
-        }
+        ExpectCopiedAsTheMediumWants(
+            log, medium, {4 * kMiB, 4 * kMiB, 4 * kMiB, 4 * kMiB, 2 * kMiB + 5, 4 * kMiB, kMiB}, 24);
         EXPECT_TRUE(DeleteFileW(Wide(dir_.File("out.bin")).c_str()));
     }
 }

@@ -18,6 +18,8 @@
 #include "splitter/split_plan.h"
 #include "splitter/splitter.h"
 #include "support/caller.h"
+#include "support/io_log.h"
+#include "support/media.h"
 #include "support/read_fault.h"
 #include "support/test_support.h"
 #include "support/write_fault.h"
@@ -827,6 +829,30 @@ TEST_F(SplitWorker, WriteFaultsStopTheSplitWithABoxNamingThePart)
         for (int64_t number = 1; number <= count; ++number) {
             DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
         }
+    }
+}
+
+// Where reads and writes taking turns cost a seek, a part is written in runs of several chunks,
+// each written before the next is read; elsewhere each chunk is written while the next is read.
+TEST_F(SplitWorker, MovesRunsWhereSeeksCostAndChunksBehindElsewhere)
+{
+    const std::string input = MakeInput("film.avi", 18 * kMegabyte + 5);
+    for (const CopyMedium& medium : kCopyMedia) {
+        SCOPED_TRACE(medium.name);
+        const FakeMedia fake(medium.facts);
+        const ProbeTime probe(medium.probeMicroseconds);
+        const TempDir out;
+        Fill(input, out.File("film.avi"), "10", SplitUnitMB, PartStyleThreeDigit);
+        const IoLog log;
+
+        const auto boxes = Run();
+
+        EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
+        int64_t count = 0;
+        EXPECT_EQ(JoinParts(out.File("film.avi"), PartStyleThreeDigit, &count), ReadBytes(input));
+        EXPECT_EQ(count, 2);
+        const auto mb = static_cast<DWORD>(kMegabyte);
+        ExpectCopiedAsTheMediumWants(log, medium, {4 * mb, 4 * mb, 2 * mb, 4 * mb, 4 * mb, 5}, 19);
     }
 }
 
