@@ -8,6 +8,7 @@
 # BUILD: the Win32 build tree (default build/win32 beside this script), configured and built
 #   as needed.
 # SIZES_MIB: the file sizes in MiB; ROUNDS: rounds per job and size (at least 5 are meant).
+# JOBS: the jobs to run (default all four, below).
 # BENCH_TMPFS: a tmpfs to hold the files; the run makes a folder of its own in it and
 #   removes it at the end. It needs about twice the largest size free.
 #
@@ -35,6 +36,13 @@ root=$(cd "$here/.." && pwd)
 build=${BUILD:-$root/build/win32}
 read -r -a sizes <<<"${SIZES_MIB:-64 1024 4096}"
 rounds=${ROUNDS:-5}
+read -r -a jobs <<<"${JOBS:-crc compare split join}"
+for job in "${jobs[@]}"; do
+    case $job in
+    crc | compare | split | join) ;;
+    *) fail "JOBS names \"$job\"; the jobs are crc, compare, split and join" ;;
+    esac
+done
 tmpfs=${BENCH_TMPFS:-/dev/shm}
 part_mib=100
 join_parts=10
@@ -257,10 +265,9 @@ for size in "${sizes[@]}"; do
     echo
     echo "== $size MiB: making a file of random bytes"
     head -c "$((size * 1048576))" /dev/urandom >"$work/input.bin"
-    crc_job "$size"
-    compare_job "$size"
-    split_job "$size"
-    join_job "$size"
+    for job in "${jobs[@]}"; do
+        "${job}_job" "$size"
+    done
     rm -rf "${work:?}"/*
 done
 
