@@ -99,12 +99,6 @@ int64_t MicrosecondsNow()
            now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
 }
 
-bool IsFat(const wchar_t* fileSystem)
-{
-    return lstrcmpiW(fileSystem, L"FAT") == 0 || lstrcmpiW(fileSystem, L"FAT12") == 0 ||
-           lstrcmpiW(fileSystem, L"FAT16") == 0 || lstrcmpiW(fileSystem, L"FAT32") == 0;
-}
-
 VolumeFacts QueryVolumeOf(const char* path)
 {
     VolumeFacts facts = {INT64_MAX, INT64_MAX};
@@ -115,9 +109,8 @@ VolumeFacts QueryVolumeOf(const char* path)
     }
     wchar_t fileSystem[kVolumeNameRoom];
     if (GetVolumeInformationW(root.get(), nullptr, 0, nullptr, nullptr, nullptr, fileSystem,
-                              kVolumeNameRoom) &&
-        IsFat(fileSystem)) {
-        facts.largestFile = kLargestFatFile;
+                              kVolumeNameRoom)) {
+        facts.largestFile = LargestFileOn(fileSystem);
     }
     ULARGE_INTEGER available = {};
     if (GetDiskFreeSpaceExW(root.get(), &available, nullptr, nullptr) && available.QuadPart < INT64_MAX) {
@@ -127,6 +120,13 @@ VolumeFacts QueryVolumeOf(const char* path)
 }
 
 }  // namespace
+
+int64_t LargestFileOn(const wchar_t* fileSystem)
+{
+    const bool fat = lstrcmpiW(fileSystem, L"FAT") == 0 || lstrcmpiW(fileSystem, L"FAT12") == 0 ||
+                     lstrcmpiW(fileSystem, L"FAT16") == 0 || lstrcmpiW(fileSystem, L"FAT32") == 0;
+    return fat ? kLargestFatFile : INT64_MAX;
+}
 
 MediumQuery gQueryMedium = QueryMediumOf;
 ReadClock gReadClock = MicrosecondsNow;

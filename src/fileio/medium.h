@@ -22,6 +22,10 @@ struct VolumeFacts {
     int64_t freeBytes;    // room left for the calling user; INT64_MAX when it says nothing
 };
 
+// The largest file a volume of the file system named `fileSystem` (as GetVolumeInformation
+// names it) holds, INT64_MAX where it sets no limit that matters here.
+int64_t LargestFileOn(const wchar_t* fileSystem);
+
 using MediumQuery = MediumFacts (*)(const char* path);
 using VolumeQuery = VolumeFacts (*)(const char* path);
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "common/text.h"
 #include "fileio/file_io.h"
 #include "fileio/medium.h"
 #include "fileio/stretches.h"
@@ -190,6 +191,26 @@ TEST(MediumQuery, TheTestsOwnDriveIsFixedWithRoom)
         EXPECT_GT(volume.largestFile, kLargestFatFile) << "not a FAT drive";
         std::printf("%s: drive type %u, seek penalty %d, free %lld bytes\n", name.c_str(), medium.driveType,
                     static_cast<int>(medium.seekPenalty), static_cast<long long>(volume.freeBytes));
+    }
+}
+
+// Only the FAT family limits a file to 4 GiB less one byte; exFAT, NTFS and ReFS hold larger
+// files, and a name the system does not give limits nothing.
+TEST(MediumQuery, OnlyFatFileSystemsLimitAFileTo4GiB)
+{
+    const struct {
+        const wchar_t* fileSystem;
+        int64_t largest;
+    } rows[] = {
+        {L"FAT", kLargestFatFile},   {L"FAT12", kLargestFatFile},
+        {L"FAT16", kLargestFatFile}, {L"FAT32", kLargestFatFile},
+        {L"fat32", kLargestFatFile}, {L"exFAT", INT64_MAX},
+        {L"NTFS", INT64_MAX},        {L"ReFS", INT64_MAX},
+        {L"UDF", INT64_MAX},         {L"", INT64_MAX},
+        {L"FAT64", INT64_MAX},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(LargestFileOn(row.fileSystem), row.largest) << Utf8Of(row.fileSystem).get();
     }
 }
 
