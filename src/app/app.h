@@ -14,6 +14,8 @@ constexpr UINT kExitCode = 1;
 // Start-up steps that come before any window: the error mode, instance, COM, hover tracking,
 // window classes and common controls.
 void InitApplication(HINSTANCE instance);
+// The first of them: the system's critical-error boxes off for the whole process.
+void TurnOffCriticalErrorBoxes();
 
 // Creates the launcher hidden, as a top-level window whose parent is the desktop.
 HWND CreateLauncher();

@@ -10,12 +10,18 @@
 #include "resources/resource.h"
 #include "settings/settings.h"
 
+void TurnOffCriticalErrorBoxes()
+{
+    // An open on an empty card reader or DVD drive then fails like any other open instead of
+    // raising the system's "No Disk" box, whose wait would hold up the program. Flags the
+    // process was started with stay.
+    SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS);
+}
+
 void InitApplication(HINSTANCE instance)
 {
-    // Before any window and any thread: an open on an empty card reader or DVD drive then
-    // fails like any other open instead of raising the system's "No Disk" box, whose wait
-    // would hold up the program. Flags the process was started with stay.
-    SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS);
+    // Before any window and any thread.
+    TurnOffCriticalErrorBoxes();
     gAppInstance = instance;
     // The shell's "open" verb behind the links may use COM, which wants the window thread
     // initialised for it first.

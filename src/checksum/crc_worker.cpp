@@ -116,18 +116,10 @@ bool ChecksumFile(HWND crc, HANDLE file, const char* name, int64_t size, uint32_
     const CrcReads reads = ReadsOf(plan, size);
     const int count = reads.count;
     job.readSize = reads.readSize;
-    // Every later stretch reads a handle of its own to the file this run opened, had before
-    // anything is read.
     std::array<FileOwner, kMostStretches> reopened;
-    job.files[0] = file;
-    for (int index = 1; index < count; ++index) {
-        FileOwner& handle = reopened[static_cast<size_t>(index)];
-        handle = ReopenForReading(file);
-        if (!handle.valid() || !SameFile(file, handle.get())) {
-            ShowError(crc, kUnableToAccessText);
-            return false;
-        }
-        job.files[static_cast<size_t>(index)] = handle.get();
+    if (!HandlesForStretches(file, count, reopened, job.files)) {
+        ShowError(crc, kUnableToAccessText);
+        return false;
     }
     RunStretches(size, count, &job, ChecksumStretchWork);
 

@@ -14,3 +14,7 @@ enum PrivateMessage : UINT {
     UM_INPUTEXAMINED = WM_APP + 2,
 };
 static_assert(UM_DRAWITEM == 1034, "stored in no file, but other programs may send it");
+
+// Posts a thread's last word to a window: tried again while the window's queue is full, so
+// that it is never lost, and not at all once the window has gone (the program is ending).
+void PostUntilTaken(HWND window, PrivateMessage message);

@@ -11,8 +11,7 @@ WideText WideOf(const char* text)
     if (length <= 0) {
         return WideText();
     }
-    WideText wide(
-        static_cast<wchar_t*>(GlobalAlloc(GMEM_FIXED, static_cast<size_t>(length) * sizeof(wchar_t))));
+    WideText wide = AllocateWide(static_cast<size_t>(length));
     if (wide && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, wide.get(), length) != length) {
         wide.reset();
     }
@@ -35,19 +34,13 @@ Utf8Text Utf8Of(const wchar_t* text, size_t extraRoom)
 Utf8Text WindowTextOf(HWND window, size_t extraRoom)
 {
     const int length = GetWindowTextLengthW(window);
-    WideText wide(
-        static_cast<wchar_t*>(GlobalAlloc(GMEM_FIXED, (static_cast<size_t>(length) + 1) * sizeof(wchar_t))));
+    const WideText wide = AllocateWide(static_cast<size_t>(length) + 1);
     if (!wide) {
         return Utf8Text();
     }
     wide.get()[0] = L'\0';
     GetWindowTextW(window, wide.get(), length + 1);
     return Utf8Of(wide.get(), extraRoom);
-}
-
-int WindowTextLength(HWND window)
-{
-    return GetWindowTextLengthW(window);
 }
 
 bool SetWindowTextOf(HWND window, const char* text)

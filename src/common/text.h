@@ -21,8 +21,6 @@ Utf8Text Utf8Of(const wchar_t* text, size_t extraRoom = 0);
 
 // The whole text of a window or control, in UTF-8, with `extraRoom` bytes more.
 Utf8Text WindowTextOf(HWND window, size_t extraRoom = 0);
-// Whether a window's text is empty (its length is all the tools ask of a field at first).
-int WindowTextLength(HWND window);
 // Sets a window's or a dialog control's text from UTF-8; false when it could not.
 bool SetWindowTextOf(HWND window, const char* text);
 bool SetItemTextOf(HWND dialog, int id, const char* text);

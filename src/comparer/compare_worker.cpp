@@ -162,27 +162,6 @@ void CompareStretch(void* context, int index, int64_t begin, int64_t end)
     finding.cancelled = !ComparePasses(job, one, two, blocks, begin, end, &finding);
 }
 
-// A handle of its own to each file for every stretch after the first, all had before anything
-// is read; false when one cannot be had or holds another file.
-bool ReopenForStretches(CompareJob& job, HANDLE one, HANDLE two,
-                        std::array<FileOwner, 2 * kMostStretches>& reopened)
-{
-    job.ones[0] = one;
-    job.twos[0] = two;
-    for (int index = 1; index < job.stretchCount; ++index) {
-        const auto at = static_cast<size_t>(index);
-        reopened[2 * at] = ReopenForReading(one);
-        reopened[2 * at + 1] = ReopenForReading(two);
-        if (!reopened[2 * at].valid() || !reopened[2 * at + 1].valid() ||
-            !SameFile(one, reopened[2 * at].get()) || !SameFile(two, reopened[2 * at + 1].get())) {
-            return false;
-        }
-        job.ones[at] = reopened[2 * at].get();
-        job.twos[at] = reopened[2 * at + 1].get();
-    }
-    return true;
-}
-
 // Whether a file still has the size it had when the comparison began.
 bool SizeUnchanged(HANDLE file, int64_t size)
 {
@@ -263,8 +242,10 @@ void CompareFiles(HWND comparer, HANDLE one, HANDLE two, const ReadPlan& planOne
     job.stretchCount = reads.count;
     job.blockSize = reads.blockSize;
     job.readSize = reads.readSize;
-    std::array<FileOwner, 2 * kMostStretches> reopened;
-    if (!ReopenForStretches(job, one, two, reopened)) {
+    std::array<FileOwner, kMostStretches> reopenedOne;
+    std::array<FileOwner, kMostStretches> reopenedTwo;
+    if (!HandlesForStretches(one, job.stretchCount, reopenedOne, job.ones) ||
+        !HandlesForStretches(two, job.stretchCount, reopenedTwo, job.twos)) {
         ShowError(comparer, kReadingFromFileText);
         return;
     }

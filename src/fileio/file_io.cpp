@@ -88,13 +88,9 @@ FileOwner ReopenForReading(HANDLE file)
 
 bool SameFile(HANDLE one, HANDLE two)
 {
-    BY_HANDLE_FILE_INFORMATION first = {};
-    BY_HANDLE_FILE_INFORMATION second = {};
-    if (!GetFileInformationByHandle(one, &first) || !GetFileInformationByHandle(two, &second)) {
-        return true;
-    }
-    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+    FileIdentity first = {};
+    FileIdentity second = {};
+    return !IdentityOf(one, &first) || !IdentityOf(two, &second) || first == second;
 }
 
 FileOwner OpenAlone(const char* name, Deletable deletable)

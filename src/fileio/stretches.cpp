@@ -73,3 +73,18 @@ void RunStretches(int64_t length, int count, void* context, StretchWork work)
         }
     }
 }
+
+bool HandlesForStretches(HANDLE file, int count, std::array<FileOwner, kMostStretches>& reopened,
+                         std::array<HANDLE, kMostStretches>& handles)
+{
+    handles[0] = file;
+    for (int index = 1; index < count; ++index) {
+        const auto at = static_cast<size_t>(index);
+        reopened[at] = ReopenForReading(file);
+        if (!reopened[at].valid() || !SameFile(file, reopened[at].get())) {
+            return false;
+        }
+        handles[at] = reopened[at].get();
+    }
+    return true;
+}

@@ -5,7 +5,10 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
+
+#include "fileio/file_io.h"
 
 // Files below this size are worked on in one stretch: threads would cost more than they give.
 constexpr int64_t kSmallestSplitFile = 16 * 1024 * 1024;
@@ -25,3 +28,9 @@ using StretchWork = void (*)(void* context, int index, int64_t begin, int64_t en
 // on this thread and each other on a thread of its own, and returns when all are done. A
 // stretch whose thread cannot be started is worked on here, after the first.
 void RunStretches(int64_t length, int count, void* context, StretchWork work);
+
+// The handles the `count` stretches of one run read `file` through: the first reads `file`
+// itself, each later one a handle of its own to that very file, owned by `reopened`; all had
+// before anything is read. False when one cannot be had, or holds another file.
+bool HandlesForStretches(HANDLE file, int count, std::array<FileOwner, kMostStretches>& reopened,
+                         std::array<HANDLE, kMostStretches>& handles);

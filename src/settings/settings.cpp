@@ -37,7 +37,7 @@ bool NormalWindowPosition(HWND window, POINT* at)
     return true;
 }
 
-void OpenForReading(HKEY root, const wchar_t* path, REGSAM view, RegistryKey* key)
+void OpenKeyForReading(HKEY root, const wchar_t* path, REGSAM view, RegistryKey* key)
 {
     if (RegOpenKeyExW(root, path, 0, KEY_READ | view, key->receive()) != ERROR_SUCCESS) {
         key->release();
@@ -93,11 +93,11 @@ RegistryKey OpenSettingsForWriting()
 SettingsReader OpenSettingsForReading()
 {
     SettingsReader reader;
-    OpenForReading(kSettingsRoot, kSettingsKey, 0, &reader.keys[0]);
+    OpenKeyForReading(kSettingsRoot, kSettingsKey, 0, &reader.keys[0]);
     // The virtual store is the user's own, shared by both views of the registry.
-    OpenForReading(HKEY_CURRENT_USER, kVirtualStoreWowKey, KEY_WOW64_64KEY, &reader.keys[1]);
-    OpenForReading(HKEY_CURRENT_USER, kVirtualStoreKey, KEY_WOW64_64KEY, &reader.keys[2]);
-    OpenForReading(kOldSettingsRoot, kOldSettingsKey, 0, &reader.keys[3]);
+    OpenKeyForReading(HKEY_CURRENT_USER, kVirtualStoreWowKey, KEY_WOW64_64KEY, &reader.keys[1]);
+    OpenKeyForReading(HKEY_CURRENT_USER, kVirtualStoreKey, KEY_WOW64_64KEY, &reader.keys[2]);
+    OpenKeyForReading(kOldSettingsRoot, kOldSettingsKey, 0, &reader.keys[3]);
     return reader;
 }
 

@@ -15,8 +15,6 @@ namespace {
 
 // A reservation only: an open and a size need little stack.
 constexpr SIZE_T kExaminationStack = 64 * 1024;
-// How long the thread waits before it posts its result again to a queue that was full.
-constexpr DWORD kRepostDelayMs = 10;
 
 // One look at one name, shared by the window and the thread that looks, each of which lets
 // go of it once: the window when the result is taken or the window is destroyed, the thread
@@ -108,10 +106,7 @@ DWORD WINAPI ExaminationThread(LPVOID parameter)
     Examination* record = share.get();
     record->found = ExamineName(NameOf(record));
     InterlockedExchange(&record->done, 1);
-    // A full queue must not lose the result; a window that has gone needs none.
-    while (!PostMessageW(record->window, UM_INPUTEXAMINED, 0, 0) && IsWindow(record->window)) {
-        Sleep(kRepostDelayMs);
-    }
+    PostUntilTaken(record->window, UM_INPUTEXAMINED);
     return 0;
 }
 

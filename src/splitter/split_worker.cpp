@@ -30,9 +30,9 @@ struct SplitJob {
     int64_t partSize;
     int64_t inputSize;
     TotalText total;
-    bool flushParts;  // the parts' drive is removable: each part on the medium before the next
-    DWORD chunkSize;  // one read; never more than a part, so that each chunk goes to one part
-    DWORD runSize;    // read before it is written: a chunk, or a run on a seeking medium
+    MediumFacts partsMedium;  // where the parts go: whether they are written in runs, and flushed
+    DWORD chunkSize;          // one read; never more than a part, so that each chunk goes to one part
+    DWORD runSize;            // read before it is written: a chunk, or a run on a seeking medium
 };
 
 void ShowProgress(const SplitJob& job, int64_t part)
@@ -145,11 +145,10 @@ void WriteParts(SplitJob& job)
         return;
     }
     bool readable = true;
-    BuildPartName(job.partName.get(), job.baseLength, job.style, 1);
-    job.runSize = CopiesInRuns(job.inputMedium, gQueryMedium(job.partName.get()), job.input.get(),
-                               behind.NextBuffer(), &readable)
-                      ? kRunSize
-                      : job.chunkSize;
+    job.runSize =
+        CopiesInRuns(job.inputMedium, job.partsMedium, job.input.get(), behind.NextBuffer(), &readable)
+            ? kRunSize
+            : job.chunkSize;
     if (!readable) {
         ShowError(job.window, kReadingFromFileText);
         return;
@@ -173,7 +172,8 @@ void WriteParts(SplitJob& job)
         if (!filled) {
             return;
         }
-        if (job.flushParts && !FlushFile(part.get())) {
+        // On a removable drive each part is on the medium before the next is begun.
+        if (FlushesBeforeDone(job.partsMedium) && !FlushFile(part.get())) {
             ShowError(job.window, job.partName.get(), kErrorWritingCaption);
             return;
         }
@@ -197,10 +197,11 @@ bool SeriesCanBeWritten(SplitJob& job)
             return false;
         }
     }
+    BuildPartName(job.partName.get(), job.baseLength, job.style, 1);
+    job.partsMedium = gQueryMedium(job.partName.get());
     if (job.inputSize == 0) {
         return true;  // no part to write
     }
-    BuildPartName(job.partName.get(), job.baseLength, job.style, 1);
     const VolumeFacts volume = gQueryVolume(job.partName.get());
     if (std::min(job.partSize, job.inputSize) > volume.largestFile) {
         ShowError(job.window, job.partName.get(), kFileTooLargeCaption);
@@ -210,7 +211,6 @@ bool SeriesCanBeWritten(SplitJob& job)
         ShowError(job.window, job.partName.get(), kNoRoomCaption);
         return false;
     }
-    job.flushParts = FlushesBeforeDone(gQueryMedium(job.partName.get()));
     return true;
 }
 

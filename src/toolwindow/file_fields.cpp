@@ -46,10 +46,9 @@ LRESULT CALLBACK FileNameEditProc(HWND field, UINT message, WPARAM wParam, LPARA
 bool RunChooser(HWND owner, const wchar_t* filter, DWORD flags, const wchar_t* defaultExtension,
                 ChooserDialog dialog, NameBlock* chosen)
 {
-    const WideText room(static_cast<wchar_t*>(GlobalAlloc(GMEM_FIXED, kChooserRoom * sizeof(wchar_t))));
+    const WideText room = AllocateWide(kChooserRoom);
     const DWORD currentLength = GetCurrentDirectoryW(0, nullptr);
-    const WideText current(
-        static_cast<wchar_t*>(GlobalAlloc(GMEM_FIXED, (currentLength + 1) * sizeof(wchar_t))));
+    const WideText current = AllocateWide(currentLength + 1);
     if (!room || !current) {
         return false;
     }
@@ -102,7 +101,7 @@ NameBlock DroppedName(HDROP drop, UINT index)
     if (length == 0) {
         return NameBlock();
     }
-    const WideText wide(static_cast<wchar_t*>(GlobalAlloc(GMEM_FIXED, (length + 1) * sizeof(wchar_t))));
+    const WideText wide = AllocateWide(length + 1);
     if (!wide || DragQueryFileW(drop, index, wide.get(), length + 1) != length) {
         return NameBlock();
     }

@@ -7,9 +7,6 @@
 
 namespace {
 
-// How long a worker waits before it posts its end again to a queue that was full.
-constexpr DWORD kRepostDelayMs = 10;
-
 void SetToolBusy(HWND window, bool busy)
 {
     SetWindowLongPtrW(window, GWLP_USERDATA, busy ? 1 : 0);
@@ -104,11 +101,8 @@ void StartTool(HWND window, const ToolKind& kind)
 
 DWORD EndWorker(HWND window, const ToolKind& kind)
 {
-    // A full message queue must not leave the window busy for good; a window that has gone
-    // (the program is ending) needs nothing more.
-    while (!PostMessageW(window, UM_WORKERDONE, 0, 0) && IsWindow(window)) {
-        Sleep(kRepostDelayMs);
-    }
+    // A full message queue must not leave the window busy for good.
+    PostUntilTaken(window, UM_WORKERDONE);
     return kind.workerExitCode;
 }
 

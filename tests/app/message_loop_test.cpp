@@ -117,7 +117,7 @@ TEST(StartUp, CriticalErrorBoxesAreOffAndOtherFlagsStay)
 
     const UINT before = GetErrorMode();
     SetErrorMode(SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
-    InitApplication(GetModuleHandleA(nullptr));
+    TurnOffCriticalErrorBoxes();
     const UINT after = GetErrorMode();
     SetErrorMode(before);
     EXPECT_EQ(after,
