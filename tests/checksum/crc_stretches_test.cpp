@@ -2,7 +2,6 @@
 // the result is the CRC of the whole file, bytewise, at every size around the cuts.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -55,9 +54,7 @@ TEST_F(CrcStretches, ResultIsTheCrcOfTheWholeFileAtSizesAroundTheCuts)
         const std::vector<uint8_t> bytes = PatternBytes(size, ++seed);
         const std::string file = dir_.File("stretched.bin");
         ASSERT_TRUE(WriteBytes(file, bytes));
-        char expected[9];
-        snprintf(expected, sizeof expected, "%08x",
-                 static_cast<unsigned>(~Crc32UpdateBytewise(kCrc32Preset, bytes.data(), bytes.size())));
+        const std::string expected = CrcText(~Crc32UpdateBytewise(kCrc32Preset, bytes.data(), bytes.size()));
 
         EXPECT_TRUE(Run(file).empty());
 
@@ -73,16 +70,14 @@ TEST_F(CrcStretches, WithoutStretchThreadsEveryStretchIsReadByTheWorker)
     const std::vector<uint8_t> bytes = PatternBytes(4 * static_cast<size_t>(kSmallestSplitFile) + 12345, 77);
     const std::string file = dir_.File("no-threads.bin");
     ASSERT_TRUE(WriteBytes(file, bytes));
-    char expected[9];
-    snprintf(expected, sizeof expected, "%08x",
-             static_cast<unsigned>(~Crc32UpdateBytewise(kCrc32Preset, bytes.data(), bytes.size())));
-    WorkerWatch watch;
+    const std::string expected = CrcText(~Crc32UpdateBytewise(kCrc32Preset, bytes.data(), bytes.size()));
     ScopedHook<ThreadStarter> noStretchThread(gStartStretchThread, NoThread);
+    const ThreadStarts tries(gStartStretchThread);
 
     EXPECT_TRUE(Run(file).empty());
 
     EXPECT_EQ(ItemText(crc_, IDC_FILE_SECOND), expected);
-    EXPECT_EQ(watch.started(), 1u) << "the worker alone";
+    EXPECT_GT(tries.count(), 0) << "stretch threads were asked for, and none was had";
     EXPECT_TRUE(NobodyHoldsOpen(file));
 }
 

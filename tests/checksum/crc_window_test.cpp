@@ -254,6 +254,8 @@ TEST_F(CrcTest, ChooserFillsTheNameAndStartsNothing)
 {
     WorkerWatch workers;
     const std::string file = Write("check.txt", {'1'});
+    char before[MAX_PATH * 3 + 1] = "";
+    ASSERT_GT(GetCurrentDirectoryA(sizeof before, before), 0u);
     TempDir elsewhere;
     ASSERT_TRUE(SetCurrentDirectoryA(elsewhere.path().c_str()));
     ScopedHook<ChooserDialog> dialog(gOpenDialog, OpenDialogThatMovesTheCurrentFolder);
@@ -263,7 +265,8 @@ TEST_F(CrcTest, ChooserFillsTheNameAndStartsNothing)
     char current[MAX_PATH * 3 + 1] = "";
     GetCurrentDirectoryA(sizeof current, current);
     EXPECT_EQ(lstrcmpiA(current, elsewhere.path().c_str()), 0) << current;
-    SetCurrentDirectoryA("C:\\");
+    // Out of the folder before it goes, back where the test found it.
+    SetCurrentDirectoryA(before);
     ASSERT_TRUE(visit->seen);
     EXPECT_EQ(visit->title, "Open");
     EXPECT_EQ(ItemText(crc_, IDC_FILE_FIRST), file);

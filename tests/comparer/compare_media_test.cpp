@@ -151,8 +151,8 @@ TEST_F(CompareMedia, TheFilesAreReadTheWayTheirMediaWant)
         EXPECT_EQ(outcome.text, "Files are equal");
 
         const Reads reads = Split(log.reads());
-        ASSERT_EQ(reads.probes.size(), row.probes);
-        if (row.probes > 0) {
+        EXPECT_EQ(reads.probes.size(), row.probes);
+        if (row.probes > 0 && !reads.probes.empty()) {
             EXPECT_TRUE(reads.probes[0].file ==
                         (row.one.seekPenalty == SeekPenalty::Unknown ? keyOne_ : keyTwo_));
         }

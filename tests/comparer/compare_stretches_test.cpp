@@ -82,7 +82,9 @@ TEST_F(CompareStretches, WithoutStretchThreadsTheWorkerComparesEveryStretch)
 {
     const std::string one = Write("one.bin", bytes_);
     ScopedHook<ThreadStarter> noStretchThread(gStartStretchThread, NoThread);
+    const ThreadStarts tries(gStartStretchThread);
     EXPECT_EQ(Compare(comparer_, one, Changed({kLarge - 100, 2 * kMiB + 3})).text, OffsetText(2 * kMiB + 3));
+    EXPECT_GT(tries.count(), 0) << "stretch threads were asked for, and none was had";
     EXPECT_EQ(Compare(comparer_, one, Changed({kLarge - 100})).text, OffsetText(kLarge - 100));
     EXPECT_EQ(Compare(comparer_, one, Write("copy.bin", bytes_)).text, "Files are equal");
     EXPECT_EQ(Compare(comparer_, Changed({}, kLarge - 70000), one).text, "End OF File One");

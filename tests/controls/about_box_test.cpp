@@ -7,12 +7,12 @@
 #include "app/app.h"
 #include "common/module.h"
 #include "controls/about_box.h"
-#include "controls/contrast.h"
 #include "controls/dpi.h"
 #include "controls/hover_buttons.h"
 #include "controls/links.h"
 #include "controls/window_icons.h"
 #include "resources/resource.h"
+#include "support/high_contrast.h"
 #include "support/test_support.h"
 
 using namespace testsupport;
@@ -104,15 +104,9 @@ TEST_F(AboutBox, CaptionsLinksAndModality)
 
 // A caption draws its window text, in the system's window-text colour while high contrast is
 // on; off, in the colour its device context brings.
-bool gContrast = false;
-bool GivenContrast()
-{
-    return gContrast;
-}
-
 TEST_F(AboutBox, CaptionsDrawTheirTextInTheSystemsColourInHighContrast)
 {
-    ScopedHook<HighContrastQuery> contrast(gHighContrastOn, GivenContrast);
+    HighContrast contrast(false);
     // A window-text colour of its own for the test, so that it differs from the device
     // context's black; the system's is put back afterwards.
     const int element = COLOR_WINDOWTEXT;
@@ -129,7 +123,7 @@ TEST_F(AboutBox, CaptionsDrawTheirTextInTheSystemsColourInHighContrast)
         RECT rect;
         GetClientRect(caption, &rect);
         for (bool on : {false, true}) {
-            gContrast = on;
+            contrast.Set(on);
             Canvas canvas(rect.right, rect.bottom);
             SendMessageA(caption, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
             ink[on] = {canvas.PixelsOf(green), canvas.PixelsOf(RGB(0, 0, 0))};

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "common/module.h"
-#include "controls/contrast.h"
 #include "controls/dpi.h"
 #include "controls/hover_buttons.h"
+#include "support/high_contrast.h"
 #include "support/test_support.h"
 
 using namespace testsupport;
@@ -177,16 +177,9 @@ TEST_F(Buttons, HoverButtonFillAndFrameByState)
 // With high contrast on, the buttons draw in the system's colours: a hot or pressed hover button
 // as a selection is shown, the others as the window's text on the button face, and a link in
 // the hot-light colour. Off, they keep their own tints (the tests above).
-bool gContrast = false;
-bool GivenContrast()
-{
-    return gContrast;
-}
-
 TEST_F(Buttons, HighContrastTakesTheSystemsColours)
 {
-    ScopedHook<HighContrastQuery> contrast(gHighContrastOn, GivenContrast);
-    gContrast = true;
+    const HighContrast contrast(true);
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
     const COLORREF highlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);

@@ -35,10 +35,7 @@ BOOL CALLBACK FindWindowProc(HWND window, LPARAM lParam)
 
 std::string ProgramPath()
 {
-    char path[MAX_PATH * 3 + 1] = {};
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string own = path;
-    return own.substr(0, own.find_last_of('\\') + 1) + PELKARON_EXE_NAME;
+    return testsupport::OwnFolder() + PELKARON_EXE_NAME;
 }
 
 HWND FindProcessWindow(DWORD processId, HWND owner, const char* title, const char* cls)

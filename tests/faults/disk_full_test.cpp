@@ -18,6 +18,7 @@
 #include "resources/resource.h"
 #include "splitter/split_plan.h"
 #include "splitter/splitter.h"
+#include "support/media.h"
 #include "support/test_support.h"
 
 using namespace testsupport;
@@ -116,6 +117,39 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // Splits `input` into parts of 256 KiB named after "p" on the disk, as a user would, and
+    // gives the boxes shown until the window is idle again.
+    std::vector<SeenBox> SplitOntoTheDisk(const std::string& input) const
+    {
+        std::vector<SeenBox> boxes;
+        HWND splitter = CreateSplitterWindow(nullptr);
+        EXPECT_NE(splitter, nullptr);
+        if (!splitter) {
+            return boxes;
+        }
+        SetItemText(splitter, IDC_FILE_FIRST, input);
+        SetItemText(splitter, IDC_FILE_SECOND, OnDisk("p"));
+        SetItemText(splitter, IDC_SPLIT_SIZE, "256");
+        SelectComboItem(splitter, IDC_SPLIT_UNITS, SplitUnitKB);
+        SelectComboItem(splitter, IDC_SPLIT_EXTENSION, PartStyleThreeDigit);
+        ClickButton(splitter, IDC_TOOL_OK);
+        EXPECT_TRUE(AnswerBoxesUntil(
+            splitter, [&] { return !IsToolBusy(splitter) && WindowText(splitter) == kSplitterTitle; },
+            &boxes));
+        DestroyWindow(splitter);
+        return boxes;
+    }
+
+    // Presses Ok in a filled joiner and gives the boxes shown until it is idle again.
+    static std::vector<SeenBox> RunJoiner(HWND joiner)
+    {
+        std::vector<SeenBox> boxes;
+        ClickButton(joiner, IDC_TOOL_OK);
+        EXPECT_TRUE(AnswerBoxesUntil(
+            joiner, [&] { return !IsToolBusy(joiner) && WindowText(joiner) == kJoinerTitle; }, &boxes));
+        return boxes;
+    }
+
     TempDir dir_;
     std::string disk_;
 };
@@ -132,10 +166,7 @@ struct Fill {
 
 // The room as the drive told it before the first byte: more than enough. Then the writes meet
 // the disk as it is.
-VolumeFacts RoomGoesAfterTheCheck(const char*)
-{
-    return {INT64_MAX, INT64_MAX};
-}
+constexpr VolumeFacts kRoomGoesAfterTheCheck = {INT64_MAX, INT64_MAX};
 
 // Told the truth before the first byte, the split and the join do not begin.
 TEST_F(DiskFull, TooLittleRoomIsRefusedBeforeTheFirstByte)
@@ -143,18 +174,7 @@ TEST_F(DiskFull, TooLittleRoomIsRefusedBeforeTheFirstByte)
     ASSERT_TRUE(LeaveRoom(100 * kKiB));
     const std::string input = dir_.File("in.bin");
     ASSERT_TRUE(WriteBytes(input, PatternBytes(static_cast<size_t>(512 * kKiB), 5)));
-    HWND splitter = CreateSplitterWindow(nullptr);
-    ASSERT_NE(splitter, nullptr);
-    SetItemText(splitter, IDC_FILE_FIRST, input);
-    SetItemText(splitter, IDC_FILE_SECOND, OnDisk("p"));
-    SetItemText(splitter, IDC_SPLIT_SIZE, "256");
-    SelectComboItem(splitter, IDC_SPLIT_UNITS, SplitUnitKB);
-    SelectComboItem(splitter, IDC_SPLIT_EXTENSION, PartStyleThreeDigit);
-    std::vector<SeenBox> boxes;
-    ClickButton(splitter, IDC_TOOL_OK);
-    ASSERT_TRUE(AnswerBoxesUntil(
-        splitter, [&] { return !IsToolBusy(splitter) && WindowText(splitter) == kSplitterTitle; }, &boxes));
-    DestroyWindow(splitter);
+    std::vector<SeenBox> boxes = SplitOntoTheDisk(input);
     EXPECT_TRUE(
         IsOneErrorBox(boxes, PartName(OnDisk("p"), Form::ThreeDigit, 1), "Not Enough Room On The Drive"));
     EXPECT_EQ(FolderNames(disk_), std::vector<std::string>{"filler"});
@@ -168,10 +188,7 @@ TEST_F(DiskFull, TooLittleRoomIsRefusedBeforeTheFirstByte)
         WriteBytes(PartName(base, Form::ThreeDigit, 2), PatternBytes(static_cast<size_t>(60 * kKiB), 7)));
     SetItemText(joiner, IDC_FILE_FIRST, PartName(base, Form::ThreeDigit, 1));
     SetItemText(joiner, IDC_FILE_SECOND, OnDisk("out.bin"));
-    boxes.clear();
-    ClickButton(joiner, IDC_TOOL_OK);
-    ASSERT_TRUE(AnswerBoxesUntil(
-        joiner, [&] { return !IsToolBusy(joiner) && WindowText(joiner) == kJoinerTitle; }, &boxes));
+    boxes = RunJoiner(joiner);
     DestroyWindow(joiner);
     EXPECT_TRUE(IsOneErrorBox(boxes, OnDisk("out.bin"), "Not Enough Room On The Drive"));
     EXPECT_EQ(FolderNames(disk_), std::vector<std::string>{"filler"});
@@ -189,23 +206,11 @@ TEST_F(DiskFull, SplitNamesThePartThatDidNotFitAndKeepsWhatItWrote)
     const std::string input = dir_.File("in.bin");
     const std::vector<uint8_t> bytes = PatternBytes(4 * kPart, 5);
     ASSERT_TRUE(WriteBytes(input, bytes));
-    ScopedHook<VolumeQuery> roomGoes(gQueryVolume, RoomGoesAfterTheCheck);
+    const FakeVolume roomGoes(kRoomGoesAfterTheCheck);
     for (const Fill& fill : fills) {
         SCOPED_TRACE(fill.what);
         ASSERT_TRUE(LeaveRoom(fill.room));
-        HWND splitter = CreateSplitterWindow(nullptr);
-        ASSERT_NE(splitter, nullptr);
-        SetItemText(splitter, IDC_FILE_FIRST, input);
-        SetItemText(splitter, IDC_FILE_SECOND, OnDisk("p"));
-        SetItemText(splitter, IDC_SPLIT_SIZE, "256");
-        SelectComboItem(splitter, IDC_SPLIT_UNITS, SplitUnitKB);
-        SelectComboItem(splitter, IDC_SPLIT_EXTENSION, PartStyleThreeDigit);
-        std::vector<SeenBox> boxes;
-        ClickButton(splitter, IDC_TOOL_OK);
-        ASSERT_TRUE(AnswerBoxesUntil(
-            splitter, [&] { return !IsToolBusy(splitter) && WindowText(splitter) == kSplitterTitle; },
-            &boxes));
-        DestroyWindow(splitter);
+        const std::vector<SeenBox> boxes = SplitOntoTheDisk(input);
 
         // The part that did not fit is the last one there, and the box names it.
         const int lastPart = static_cast<int>(fill.leastWritten / kPart) + 1;
@@ -250,17 +255,14 @@ TEST_F(DiskFull, JoinNamesTheOutputKeepsWhatItWroteAndDeletesNoPart)
         Append(joined, parts.back());
     }
     const std::string output = OnDisk("out.bin");
-    ScopedHook<VolumeQuery> roomGoes(gQueryVolume, RoomGoesAfterTheCheck);
+    const FakeVolume roomGoes(kRoomGoesAfterTheCheck);
     for (const Fill& fill : fills) {
         SCOPED_TRACE(fill.what);
         ASSERT_TRUE(LeaveRoom(fill.room));
         SetItemText(joiner, IDC_FILE_FIRST, PartName(base, Form::ThreeDigit, 1));
         SetItemText(joiner, IDC_FILE_SECOND, output);
         CheckDlgButton(joiner, IDC_JOIN_DELETE_PARTS, BST_CHECKED);
-        std::vector<SeenBox> boxes;
-        ClickButton(joiner, IDC_TOOL_OK);
-        ASSERT_TRUE(AnswerBoxesUntil(
-            joiner, [&] { return !IsToolBusy(joiner) && WindowText(joiner) == kJoinerTitle; }, &boxes));
+        const std::vector<SeenBox> boxes = RunJoiner(joiner);
 
         EXPECT_TRUE(IsOneErrorBox(boxes, output, "Error Writing To File"));
         EXPECT_EQ(FolderNames(disk_), (std::vector<std::string>{"filler", "out.bin"}));

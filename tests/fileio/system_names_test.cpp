@@ -58,6 +58,16 @@ TEST(SystemNames, TheSystemFolderIsTheOneNamed)
     ASSERT_GT(GetSystemWindowsDirectoryW(windows, MAX_PATH + 1), 0u);
     const std::wstring native = std::wstring(L"\\\\?\\") + windows + L"\\Sysnative\\pelkaron-probe.bin";
     const std::wstring wow = std::wstring(L"\\\\?\\") + windows + L"\\SysWOW64\\pelkaron-probe.bin";
+    // Both go again however the test ends: they lie in the prefix's system folders.
+    struct Probes {
+        const std::wstring& native;
+        const std::wstring& wow;
+        ~Probes()
+        {
+            DeleteFileW(native.c_str());
+            DeleteFileW(wow.c_str());
+        }
+    } probes{native, wow};
     for (const auto& [path, byte] : {std::pair{native, 'n'}, std::pair{wow, 'w'}}) {
         const FileOwner file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         ASSERT_TRUE(file) << GetLastError();
@@ -69,6 +79,7 @@ TEST(SystemNames, TheSystemFolderIsTheOneNamed)
     const std::string named = std::string(windowsUtf8) + "\\System32\\pelkaron-probe.bin";
     const WideText system = SystemNameOf(named.c_str());
     ASSERT_TRUE(system);
+    // Closed before the probes are deleted.
     const FileOwner file(
         CreateFileW(system.get(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(file) << GetLastError();
@@ -76,8 +87,6 @@ TEST(SystemNames, TheSystemFolderIsTheOneNamed)
     DWORD got = 0;
     ASSERT_TRUE(ReadFile(file.get(), &byte, 1, &got, nullptr));
     EXPECT_EQ(byte, 'n') << "the 64-bit system folder's file";
-    DeleteFileW(native.c_str());
-    DeleteFileW(wow.c_str());
 }
 
 }  // namespace

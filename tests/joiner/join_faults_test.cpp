@@ -306,18 +306,6 @@ TEST_F(JoinFaults, FolderEmptiedMidJoinIsAnErrorNotAShorterFile)
     }
 }
 
-// What the output's drive says of itself (through the seams), and what the join then does.
-VolumeFacts gVolume = {};
-VolumeFacts GivenVolume(const char*)
-{
-    return gVolume;
-}
-MediumFacts gMedium = {};
-MediumFacts GivenMedium(const char*)
-{
-    return gMedium;
-}
-
 // A drive that cannot hold the whole output (FAT: 4 GiB less one byte at the most) or lacks
 // room for it refuses the join before the output exists, with a box naming the output; at the
 // limits themselves the join runs.
@@ -337,10 +325,9 @@ TEST_F(JoinFaults, DriveThatCannotTakeTheOutputRefusesTheJoinBeforeItExists)
         {"room for the output exactly", {INT64_MAX, total}, ""},
     };
     const auto joined = MakeParts(Base(), Form::FourDigit, sizes);
-    ScopedHook<VolumeQuery> volume(gQueryVolume, GivenVolume);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        gVolume = row.volume;
+        const FakeVolume volume(row.volume);
         const std::string output = dir_.File("out.bin");
 
         const auto seen = Join(PartName(Base(), Form::FourDigit, 1), output, true);
@@ -361,18 +348,6 @@ TEST_F(JoinFaults, DriveThatCannotTakeTheOutputRefusesTheJoinBeforeItExists)
 // On a removable drive the output is flushed to the medium before the join ends, whether or not
 // the parts go; elsewhere only a join that deletes its parts flushes. A flush that fails is a
 // write that failed, and deletes nothing.
-int gFlushes = 0;
-bool gFlushFails = false;
-BOOL WINAPI CountedFlush(HANDLE)
-{
-    ++gFlushes;
-    if (gFlushFails) {
-        SetLastError(ERROR_WRITE_FAULT);
-        return FALSE;
-    }
-    return TRUE;
-}
-
 TEST_F(JoinFaults, OutputOnARemovableDriveIsFlushedBeforeTheEnd)
 {
     const std::vector<size_t> sizes = {3000, 4000};
@@ -383,23 +358,22 @@ TEST_F(JoinFaults, OutputOnARemovableDriveIsFlushedBeforeTheEnd)
         int flushes;
     };
     const Row rows[] = {
-        {DRIVE_REMOVABLE, false, false, 1}, {DRIVE_REMOVABLE, true, false, 1}, {DRIVE_FIXED, false, false, 0},
-        {DRIVE_FIXED, true, false, 1},      {DRIVE_REMOVABLE, false, true, 1},
+        {DRIVE_REMOVABLE, false, false, 1}, {DRIVE_REMOVABLE, true, false, 1},
+        {DRIVE_FIXED, false, false, 0},     {DRIVE_FIXED, true, false, 1},
+        {DRIVE_REMOVABLE, false, true, 1},  {DRIVE_REMOVABLE, true, true, 1},
+        {DRIVE_FIXED, true, true, 1},
     };
-    ScopedHook<MediumQuery> medium(gQueryMedium, GivenMedium);
-    ScopedHook<FileFlusher> flush(gFlushFile, CountedFlush);
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.driveType) + (row.deleteParts ? ", Delete Parts" : "") +
                      (row.fails ? ", failing" : ""));
         const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
-        gMedium = {row.driveType, SeekPenalty::Unknown};
-        gFlushes = 0;
-        gFlushFails = row.fails;
+        const FakeMedia medium({row.driveType, SeekPenalty::Unknown});
+        const FlushCount flushes(row.fails);
         const std::string output = dir_.File("out.bin");
 
         const auto seen = Join(PartName(Base(), Form::ThreeDigit, 1), output, row.deleteParts);
 
-        EXPECT_EQ(gFlushes, row.flushes);
+        EXPECT_EQ(flushes.count(), row.flushes);
         EXPECT_EQ(ReadBytes(output), joined);
         if (row.fails) {
             EXPECT_TRUE(IsOneErrorBox(seen, output, "Error Writing To File"));
@@ -469,6 +443,7 @@ TEST_F(JoinFaults, PartHeldForAMomentByAnotherProgramIsWaitedFor)
             EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
             EXPECT_EQ(ReadBytes(output), joined);
             EXPECT_EQ(gRefusals, 0);
+            EXPECT_GT(gPausedMs, 0u) << "a pause before each new try";
         } else {
             EXPECT_TRUE(IsOneErrorBox(seen, gRefusedPart, "Unable to open file"));
         }
@@ -492,10 +467,16 @@ TEST_F(JoinFaults, PartHeldByAnotherProcessForAMomentIsJoined)
     FileHeldElsewhere holder(PartName(Base(), Form::ThreeDigit, 2));
     ASSERT_TRUE(holder.holding());
     // Let go while the join tries the part again.
-    ScheduleOnce(600, [&] { holder.Release(); });
+    bool released = false;
+    ScheduleOnce(600, [&] {
+        holder.Release();
+        released = true;
+    });
 
     const auto seen = Join(PartName(Base(), Form::ThreeDigit, 1), output, false);
 
+    // Before the holder goes: the step must not outlive the test.
+    EXPECT_EVENTUALLY(released);
     EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
     EXPECT_EQ(ReadBytes(output), joined);
 }

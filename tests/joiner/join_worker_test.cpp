@@ -79,9 +79,11 @@ TEST_F(JoinWorker, WithoutAWriterThreadTheOutputIsTheSame)
 {
     const auto joined = MakeParts(Base(), Form::FourDigit, {1048576 + 70000, 65536, 12345});
     ScopedHook<ThreadStarter> noWriter(gStartWriterThread, NoThread);
+    const ThreadStarts tries(gStartWriterThread);
 
     const auto seen = Join(Base() + ".0001", "", true);
 
+    EXPECT_EQ(tries.count(), 1) << "a writer thread was asked for, and none was had";
     EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
     EXPECT_EQ(ReadBytes(Base()), joined);
     EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"m.avi"}) << "and the parts went as asked";

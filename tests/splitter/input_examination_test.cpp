@@ -90,6 +90,8 @@ TEST_F(InputExamination, WindowsAnswerWhileANameIsSlowToOpen)
     WindowTextLog shown(GetDlgItem(window, IDC_SPLIT_FILE_SIZE));
     SetItemText(window, IDC_FILE_FIRST, slow_);
     EXPECT_EVENTUALLY(WaitForSingleObject(thread, 0) == WAIT_OBJECT_0);
+    // Late or not, the thread is done with the probe and the gate before they go.
+    WaitForSingleObject(thread, 2 * kDefaultTimeoutMs);
     CloseHandle(thread);
     EXPECT_EQ(probe.answered, (std::vector<bool>{true, true})) << "the other window, then the window itself";
 

@@ -493,18 +493,6 @@ TEST_F(SplitWorker, OlderPartPastTheSeriesIsNamedBeforeAnythingIsWritten)
     }
 }
 
-// What the parts' drive says of itself (through the seam), and what the split then does.
-VolumeFacts gVolume = {};
-VolumeFacts GivenVolume(const char*)
-{
-    return gVolume;
-}
-MediumFacts gMedium = {};
-MediumFacts GivenMedium(const char*)
-{
-    return gMedium;
-}
-
 // A drive that cannot hold a part of the split size (FAT holds files of 4 GiB less one byte at
 // the most) or that lacks room for the whole input refuses the split before its first byte,
 // with a box that names the first part; at the limits themselves the split runs.
@@ -525,10 +513,9 @@ TEST_F(SplitWorker, DriveThatCannotTakeTheSeriesRefusesItBeforeTheFirstByte)
         {"room for the input exactly", {INT64_MAX, kInput}, ""},
     };
     const std::string input = MakeInput("drive.bin", static_cast<size_t>(kInput));
-    ScopedHook<VolumeQuery> volume(gQueryVolume, GivenVolume);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        gVolume = row.volume;
+        const FakeVolume volume(row.volume);
         const std::string base = dir_.File("parts");
         Fill(input, base, "2", SplitUnitMB, PartStyleThreeDigit);
 
@@ -552,23 +539,9 @@ TEST_F(SplitWorker, DriveThatCannotTakeTheSeriesRefusesItBeforeTheFirstByte)
 // On a removable drive every part is flushed to the medium before the next is begun, so a
 // stick pulled once the title is back holds every part whole; elsewhere nothing is flushed.
 // A flush that fails is a write that failed.
-int gFlushes = 0;
-bool gFlushFails = false;
-BOOL WINAPI CountedFlush(HANDLE)
-{
-    ++gFlushes;
-    if (gFlushFails) {
-        SetLastError(ERROR_WRITE_FAULT);
-        return FALSE;
-    }
-    return TRUE;
-}
-
 TEST_F(SplitWorker, PartsOnARemovableDriveAreFlushedEachInTurn)
 {
     const std::string input = MakeInput("flush.bin", static_cast<size_t>(3 * kMegabyte + 5));
-    ScopedHook<MediumQuery> medium(gQueryMedium, GivenMedium);
-    ScopedHook<FileFlusher> flush(gFlushFile, CountedFlush);
     struct Row {
         UINT driveType;
         bool fails;
@@ -577,15 +550,14 @@ TEST_F(SplitWorker, PartsOnARemovableDriveAreFlushedEachInTurn)
     for (const Row& row :
          {Row{DRIVE_REMOVABLE, false, 4}, Row{DRIVE_FIXED, false, 0}, Row{DRIVE_REMOVABLE, true, 1}}) {
         SCOPED_TRACE(std::to_string(row.driveType) + (row.fails ? ", failing" : ""));
-        gMedium = {row.driveType, SeekPenalty::Unknown};
-        gFlushes = 0;
-        gFlushFails = row.fails;
+        const FakeMedia medium({row.driveType, SeekPenalty::Unknown});
+        const FlushCount flushes(row.fails);
         const std::string base = dir_.File("flushed");
         Fill(input, base, "1", SplitUnitMB, PartStyleThreeDigit);
 
         const std::vector<SeenBox> boxes = Run();
 
-        EXPECT_EQ(gFlushes, row.flushes);
+        EXPECT_EQ(flushes.count(), row.flushes);
         int64_t count = 0;
         JoinParts(base, PartStyleThreeDigit, &count);
         if (row.fails) {
@@ -864,9 +836,11 @@ TEST_F(SplitWorker, WithoutAWriterThreadThePartsAreTheSame)
     const std::string base = dir_.File("no-writer-parts");
     Fill(input, base, "1", SplitUnitMB, PartStyleFourDigit);
     ScopedHook<ThreadStarter> noWriter(gStartWriterThread, NoThread);
+    const ThreadStarts tries(gStartWriterThread);
 
     EXPECT_TRUE(Run().empty());
 
+    EXPECT_EQ(tries.count(), 1) << "a writer thread was asked for, and none was had";
     int64_t count = 0;
     EXPECT_TRUE(JoinParts(base, PartStyleFourDigit, &count) == ReadBytes(input));
     EXPECT_EQ(count, 4);

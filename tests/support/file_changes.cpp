@@ -33,10 +33,7 @@ FileReopener gOtherReopen = nullptr;
 
 HANDLE WINAPI ReopenNamed(HANDLE file, DWORD access, DWORD share, DWORD flags)
 {
-    BY_HANDLE_FILE_INFORMATION info = {};
-    if (!GetFileInformationByHandle(file, &info) ||
-        !(FileKey{info.dwVolumeSerialNumber, (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow} ==
-          gReopenedFile)) {
+    if (!(KeyOfHandle(file) == gReopenedFile)) {
         return gOtherReopen(file, access, share, flags);
     }
     return CreateFileW(Wide(gReopenedName).c_str(), access, kShareAll, nullptr, OPEN_EXISTING, flags,
@@ -123,12 +120,9 @@ FileReader gActionRead = nullptr;
 BOOL WINAPI ActingRead(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED overlapped)
 {
     if (!gAction.taken) {
-        BY_HANDLE_FILE_INFORMATION info = {};
         LARGE_INTEGER position = {};
         const LARGE_INTEGER zero = {};
-        if (!overlapped && GetFileInformationByHandle(file, &info) &&
-            FileKey{info.dwVolumeSerialNumber, (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow} ==
-                gAction.file &&
+        if (!overlapped && KeyOfHandle(file) == gAction.file &&
             SetFilePointerEx(file, zero, &position, FILE_CURRENT) &&
             position.QuadPart + size > gAction.offset && !gAction.taken.exchange(true)) {
             gAction.action();

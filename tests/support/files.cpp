@@ -21,6 +21,20 @@ std::wstring Wide(const std::string& text)
     return wide;
 }
 
+std::string OwnFolder()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return Narrow(path.substr(0, path.find_last_of(L'\\') + 1));
+}
+
 namespace {
 
 // The test's own form of a name for the wide calls: the full path with "\\?\\" before it, so

@@ -34,6 +34,9 @@ bool FileExists(const std::string& path);
 // The UTF-8 form of a wide text, and the wide form of a UTF-8 one.
 std::string Narrow(const std::wstring& text);
 std::wstring Wide(const std::string& text);
+// The folder this test program lies in, with its backslash: the other programs of the build
+// lie beside it.
+std::string OwnFolder();
 // A name of exactly `length` characters under C:\, folders of at most 100 characters each; no
 // such file exists. For fields and drops.
 std::string LongName(size_t length);

@@ -25,6 +25,26 @@ MediumFacts FakeMedium(const char* path)
     return placed != gPlaced.end() ? placed->second : gEveryMedium;
 }
 
+VolumeFacts gEveryVolume = {};
+
+VolumeFacts FakeVolumeOf(const char*)
+{
+    return gEveryVolume;
+}
+
+std::atomic<int> gFlushes{0};
+std::atomic<bool> gFlushFails{false};
+
+BOOL WINAPI CountedFlush(HANDLE)
+{
+    ++gFlushes;
+    if (gFlushFails) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 std::atomic<int64_t> gClock{0};
 std::atomic<int64_t> gTick{0};
 
@@ -52,6 +72,22 @@ void FakeMedia::Place(const std::string& path, const MediumFacts& facts)
 {
     const std::lock_guard<std::mutex> lock(gMediaLock);
     gPlaced[Folded(path)] = facts;
+}
+
+FakeVolume::FakeVolume(const VolumeFacts& facts) : hook_(gQueryVolume, FakeVolumeOf)
+{
+    gEveryVolume = facts;
+}
+
+FlushCount::FlushCount(bool fails) : hook_(gFlushFile, CountedFlush)
+{
+    gFlushes = 0;
+    gFlushFails = fails;
+}
+
+int FlushCount::count() const
+{
+    return gFlushes;
 }
 
 ProbeTime::ProbeTime(int64_t microseconds) : hook_(gReadClock, FakeClock)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fileio/medium.h"
+#include "fileio/seams.h"
 #include "support/workers.h"
 
 namespace testsupport {
@@ -22,6 +23,31 @@ public:
 
 private:
     ScopedHook<MediumQuery> hook_;
+};
+
+// While it lives, every name lies on a volume of `facts`: a test gives a drive any largest file
+// and any room.
+class FakeVolume {
+public:
+    explicit FakeVolume(const VolumeFacts& facts);
+    FakeVolume(const FakeVolume&) = delete;
+    FakeVolume& operator=(const FakeVolume&) = delete;
+
+private:
+    ScopedHook<VolumeQuery> hook_;
+};
+
+// While it lives, the workers' flushes are counted, and each fails (ERROR_WRITE_FAULT) when
+// `fails`; none reaches the disk.
+class FlushCount {
+public:
+    explicit FlushCount(bool fails);
+    FlushCount(const FlushCount&) = delete;
+    FlushCount& operator=(const FlushCount&) = delete;
+    int count() const;
+
+private:
+    ScopedHook<FileFlusher> hook_;
 };
 
 // Media the tests name.

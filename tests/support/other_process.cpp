@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "support/files.h"
 #include "support/pump.h"
 
 namespace testsupport {
@@ -10,10 +11,7 @@ namespace {
 
 std::string HolderProgram()
 {
-    char self[MAX_PATH * 3 + 1] = "";
-    GetModuleFileNameA(nullptr, self, sizeof self);
-    std::string path = self;
-    return path.substr(0, path.find_last_of('\\') + 1) + "hold_file.exe";
+    return OwnFolder() + "hold_file.exe";
 }
 
 // Events of names of their own, one pair for each holder.
@@ -64,7 +62,12 @@ FileHeldElsewhere::~FileHeldElsewhere()
 {
     Release();
     if (process_) {
-        WaitForSingleObject(process_, kDefaultTimeoutMs);
+        // One that does not end holds the file on, in the way of the test's cleanup.
+        if (WaitForSingleObject(process_, kDefaultTimeoutMs) != WAIT_OBJECT_0) {
+            ADD_FAILURE() << "the other process did not end; stopped";
+            TerminateProcess(process_, 1);
+            WaitForSingleObject(process_, kDefaultTimeoutMs);
+        }
         CloseHandle(process_);
     }
     if (held_) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "fileio/seams.h"
+#include "support/read_log.h"
 #include "support/workers.h"
 
 namespace testsupport {
@@ -13,9 +14,7 @@ namespace {
 
 struct FaultTarget {
     bool armed = false;
-    DWORD volume = 0;
-    DWORD indexHigh = 0;
-    DWORD indexLow = 0;
+    FileKey file;
     int64_t offset = 0;
     ReadFaultKind kind = ReadFaultKind::Fail;
     std::atomic<bool> hit{false};
@@ -30,13 +29,12 @@ int gArmed = 0;
 
 FaultTarget* TargetOf(HANDLE file)
 {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info)) {
+    const FileKey key = KeyOfHandle(file);
+    if (key == FileKey{}) {
         return nullptr;
     }
     for (FaultTarget& target : gTargets) {
-        if (target.armed && info.dwVolumeSerialNumber == target.volume &&
-            info.nFileIndexHigh == target.indexHigh && info.nFileIndexLow == target.indexLow) {
+        if (target.armed && key == target.file) {
             return &target;
         }
     }
@@ -73,13 +71,7 @@ BOOL WINAPI FaultyRead(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOV
 
 ReadFault::ReadFault(const std::string& file, int64_t offset, ReadFaultKind kind)
 {
-    HANDLE handle = CreateFileA(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
-    BY_HANDLE_FILE_INFORMATION info = {};
-    if (handle != INVALID_HANDLE_VALUE) {
-        GetFileInformationByHandle(handle, &info);
-        CloseHandle(handle);
-    }
+    const FileKey key = KeyOf(file);
     for (FaultTarget& target : gTargets) {
         if (!target.armed) {
             target_ = &target - gTargets.data();
@@ -87,9 +79,7 @@ ReadFault::ReadFault(const std::string& file, int64_t offset, ReadFaultKind kind
         }
     }
     FaultTarget& target = gTargets[static_cast<size_t>(target_)];
-    target.volume = info.dwVolumeSerialNumber;
-    target.indexHigh = info.nFileIndexHigh;
-    target.indexLow = info.nFileIndexLow;
+    target.file = key;
     target.offset = offset;
     target.kind = kind;
     target.hit = false;

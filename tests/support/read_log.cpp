@@ -11,8 +11,6 @@
 
 namespace testsupport {
 
-namespace {
-
 FileKey KeyOfHandle(HANDLE file)
 {
     BY_HANDLE_FILE_INFORMATION info = {};
@@ -21,6 +19,8 @@ FileKey KeyOfHandle(HANDLE file)
     }
     return {info.dwVolumeSerialNumber, (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
+
+namespace {
 
 std::mutex gLogLock;
 std::vector<LoggedRead> gLog;

@@ -19,6 +19,8 @@ struct FileKey {
 };
 // The key of the file a name names now; all zero when it cannot be opened.
 FileKey KeyOf(const std::string& path);
+// The key of the file a handle holds; all zero when the system cannot tell.
+FileKey KeyOfHandle(HANDLE file);
 
 struct LoggedRead {
     DWORD thread;

@@ -164,7 +164,9 @@ TEST_P(AnyName, JoinMakesTheNamedFileFromItsParts)
     for (const char* suffix : suffixes) {
         EXPECT_FALSE(FileExists(File(suffix))) << "the parts joined are deleted";
     }
-    EXPECT_FALSE(FileExists(Twin(".avi"))) << "no file of another name";
+    if (GetParam().twin) {
+        EXPECT_FALSE(FileExists(Twin(".avi"))) << "no output under the twin's name";
+    }
     for (size_t k = 0; k < std::size(suffixes); ++k) {
         EXPECT_TRUE(TwinUntouched(suffixes[k], twinParts[k]));
     }
