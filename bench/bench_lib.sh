@@ -4,23 +4,71 @@
 # sets `root` (the source tree), `work` (its folder of files, on a tmpfs) and `exe`
 # (tool_bench.exe) before it uses the functions that need them.
 
-. "$(dirname "${BASH_SOURCE[0]}")/build_targets.sh"
-
 fail() {
     echo "${0##*/}: $*" >&2
     exit 1
 }
 
-# Checks that DIR is a tmpfs with MiB free, and that the machine has MiB and 1 GiB more
-# available for the scratch of warm_pages.
-check_tmpfs_room() {  # DIR MiB VARIABLE-THAT-NAMES-DIR
-    local dir=$1 needed_mib=$2 free_mib available_mib
-    [ "$(stat -f -c %T "$dir" 2>/dev/null)" = tmpfs ] || fail "$dir is not a tmpfs (set $3)"
+# Configures the win32 build tree when it has none yet and builds the named benchmark
+# programs in it.
+build_bench_targets() {  # BUILD-DIR TARGET...
+    local build=$1
+    shift
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+            -DCMAKE_BUILD_TYPE=Release >/dev/null
+    fi
+    cmake --build "$build" -j"$(nproc)" --target "$@" >/dev/null
+}
+
+# The jobs that JOBS names (all four when it is unset), into `jobs`.
+read_jobs() {
+    local job
+    read -r -a jobs <<<"${JOBS:-crc compare split join}"
+    [ "${#jobs[@]}" -gt 0 ] || fail "JOBS names no job; the jobs are crc, compare, split and join"
+    for job in "${jobs[@]}"; do
+        case $job in
+        crc | compare | split | join) ;;
+        *) fail "JOBS names \"$job\"; the jobs are crc, compare, split and join" ;;
+        esac
+    done
+}
+
+# The sizes that SIZES_MIB names (DEFAULT when it is unset), into `sizes`, and the largest
+# of them into `largest`.
+read_sizes() {  # DEFAULT
+    local size
+    read -r -a sizes <<<"${SIZES_MIB:-$1}"
+    [ "${#sizes[@]}" -gt 0 ] || fail "SIZES_MIB names no size"
+    largest=0
+    for size in "${sizes[@]}"; do
+        [[ $size =~ ^[1-9][0-9]*$ ]] || fail "SIZES_MIB holds '$size', not a number of MiB"
+        if [ "$size" -gt "$largest" ]; then
+            largest=$size
+        fi
+    done
+}
+
+# Fails unless VALUE is a whole number above 0; NAME is the variable that gave it.
+check_number() {  # NAME VALUE
+    [[ $2 =~ ^[1-9][0-9]*$ ]] || fail "$1 holds '$2', not a number"
+}
+
+# The MiB of scratch that warm_pages writes before a writer of SIZE MiB.
+scratch_mib() { echo $(($1 > 1024 ? $1 : 1024)); }
+
+# Checks that DIR is a tmpfs with room for the run's files, FILES MiB at the most, and
+# beside them for the scratch of warm_pages before a writer of the largest size; and that
+# the machine has as much memory available.
+check_tmpfs_room() {  # DIR FILES-MiB LARGEST-SIZE-MiB VARIABLE-THAT-NAMES-DIR
+    local dir=$1 needed_mib free_mib available_mib
+    needed_mib=$(($2 + $(scratch_mib "$3")))
+    [ "$(stat -f -c %T "$dir" 2>/dev/null)" = tmpfs ] || fail "$dir is not a tmpfs (set $4)"
     free_mib=$(($(stat -f -c '%a * %S' "$dir") / 1048576))
     [ "$free_mib" -ge "$needed_mib" ] || fail "$dir has $free_mib MiB free, the run needs $needed_mib MiB"
     available_mib=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
-    [ "$available_mib" -ge $((needed_mib + 1024)) ] ||
-        fail "$available_mib MiB of memory available, the run needs $((needed_mib + 1024)) MiB"
+    [ "$available_mib" -ge "$needed_mib" ] ||
+        fail "$available_mib MiB of memory available, the run needs $needed_mib MiB"
 }
 
 # A Wine prefix of the benchmark's own, so that its server serves no test run meanwhile and
@@ -48,8 +96,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 # Fresh pages for the next writer: scratch of the given MiB (at least 1 GiB) written and
 # freed on the tmpfs of the work folder.
 warm_pages() {
-    local mib=$(($1 > 1024 ? $1 : 1024))
-    dd if=/dev/zero of="$work/scratch" bs=1M count="$mib" status=none
+    dd if=/dev/zero of="$work/scratch" bs=1M count="$(scratch_mib "$1")" status=none
     rm -f "$work/scratch"
 }
 
@@ -58,6 +105,28 @@ mismatch() {
     echo "  RESULT DIFFERS: $*"
     mismatches=$((mismatches + 1))
 }
+
+# After the tables: how many results differed, when any did; returns 1 then.
+report_mismatches() {
+    [ "$mismatches" -eq 0 ] && return 0
+    echo
+    echo "$mismatches of our results differed from the peer's; see RESULT DIFFERS above."
+    return 1
+}
+
+# The rows of a table each start with a key of numbers before a "|": the job's index, then
+# the caller's own (the size; or the medium and the size), so that the table lists each
+# job's rows in turn. print_rows prints them in that order without the key; rows of the same
+# key keep their order.
+job_index() {
+    case $1 in
+    crc) echo 1 ;;
+    compare) echo 2 ;;
+    split) echo 3 ;;
+    join) echo 4 ;;
+    esac
+}
+print_rows() { printf '%s\n' "$@" | sort -s -k1,1n -k2,2n -k3,3n | cut -d '|' -f 2-; }
 
 # Options of tool_bench before the job, for every run of ours (bench/media.sh sets them per
 # medium: --seek-penalty).

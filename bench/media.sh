@@ -19,7 +19,8 @@
 # JOBS: the jobs to run (default all four, below), each with its Cancel timing unless
 #   CANCELS=0.
 # BENCH_TMPFS: a tmpfs for the work folder: the backing folders, the files, the devices'
-#   logs. It needs about six times the largest size free. The folder is removed at the end.
+#   logs. It needs six times the largest size free, and room for the scratch below (the
+#   largest size, at least 1 GiB) on top. The folder is removed at the end.
 #
 # The media are the list `media` below: each is one devfs mount over a backing folder of its
 # own on the tmpfs, made reachable in the prefix as a drive letter of its type (the letter's
@@ -58,7 +59,8 @@
 #
 # The machines here hand free memory back to their host and whoever touches new pages first
 # pays about twice, so before every timed writer (split, join and their peers) the run
-# writes and deletes 1 GiB of scratch on the tmpfs, where the backing folders are.
+# writes and deletes scratch of the output's size (at least 1 GiB) on the tmpfs, where the
+# backing folders are.
 #
 # Cancel: for each tool and medium, a job on the whole file (the join: of 100 MiB parts),
 # Cancel pressed CANCEL_MS after Ok, timed from the press until the window is idle again
@@ -66,8 +68,8 @@
 # shows a box or puts in a result is a failure, and so is a split or join that writes past
 # the part its title showed at the press.
 #
-# The run asserts no time; it exits nonzero when one of our results differs from the peer's
-# or a timed run's bytes did not all go through the device.
+# The run asserts no time; it exits nonzero when one of our results differs from the peer's,
+# a peer fails, or a timed run's bytes did not all go through the device.
 set -euo pipefail
 export LC_ALL=C
 
@@ -75,18 +77,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 . "$here/bench_lib.sh"
 build=${BUILD:-$root/build/win32}
-read -r -a sizes <<<"${SIZES_MIB:-256}"
+read_sizes 256
 rounds=${ROUNDS:-3}
 cancel_rounds=${CANCEL_ROUNDS:-$rounds}
 cancel_ms=${CANCEL_MS:-700}
 read_ahead_kb=${READ_AHEAD_KB:-1024}
-read -r -a jobs <<<"${JOBS:-crc compare split join}"
-for job in "${jobs[@]}"; do
-    case $job in
-    crc | compare | split | join) ;;
-    *) echo "media.sh: JOBS names \"$job\"; the jobs are crc, compare, split and join" >&2; exit 2 ;;
-    esac
-done
+check_number ROUNDS "$rounds"
+check_number CANCEL_ROUNDS "$cancel_rounds"
+check_number CANCEL_MS "$cancel_ms"
+check_number READ_AHEAD_KB "$read_ahead_kb"
+read_jobs
 cancels=${CANCELS:-1}
 tmpfs=${BENCH_TMPFS:-/dev/shm}
 devfs=${DEVFS:-$(command -v devfs.py || true)}
@@ -104,19 +104,11 @@ media=(
     "USB stick|u|floppy|--read-mbs 40 --write-mbs 20 --seek-ms 1|"
 )
 
-largest=0
-for size in "${sizes[@]}"; do
-    [[ $size =~ ^[1-9][0-9]*$ ]] || fail "SIZES_MIB holds '$size', not a number of MiB"
-    [ "$size" -gt "$largest" ] && largest=$size
-done
-for number in "$rounds" "$cancel_rounds" "$cancel_ms" "$read_ahead_kb"; do
-    [[ $number =~ ^[1-9][0-9]*$ ]] || fail "'$number' (ROUNDS, CANCEL_ROUNDS, CANCEL_MS or READ_AHEAD_KB) is not a number"
-done
 [ "$(id -u)" -eq 0 ] || fail "devfs mounts need root"
 [ -c /dev/fuse ] || fail "no /dev/fuse"
 [ -f "$devfs" ] || fail "no device model: set DEVFS to devfs.py"
 # The input, and on one medium at a time its copy, its parts twice and an output.
-check_tmpfs_room "$tmpfs" $((6 * largest + 256)) BENCH_TMPFS
+check_tmpfs_room "$tmpfs" $((6 * largest + 256)) "$largest" BENCH_TMPFS
 
 build_bench_targets "$build" tool_bench drive_type
 build=$(cd "$build" && pwd)
@@ -263,8 +255,9 @@ check_traffic() {  # WHO READ-BYTES WRITTEN-BYTES
 # One round's side, timed on medium INDEX with its cache dropped first; sets side_time (the
 # seconds) and side_seeks (seeks per GiB moved) and checks the device's traffic.
 #   timed_side INDEX WHO READ-BYTES WRITTEN-BYTES peer|ours COMMAND...
-# A peer's command is timed around its process, with its output into $work/peer.out; ours
-# is tool_bench's arguments, through run_ours.
+# A peer's command is timed around its process, with its output into $work/peer.out and its
+# exit status into peer_rc, which the caller counts as a mismatch when it is not 0; ours is
+# tool_bench's arguments, through run_ours.
 timed_side() {
     local i=$1 who=$2 reads=$3 writes=$4 kind=$5 mark t0 t1
     shift 5
@@ -284,18 +277,9 @@ timed_side() {
     check_traffic "$who" "$reads" "$writes"
 }
 
-# The table, one row per job, medium and size. Each row starts with a key, "JOB MEDIUM SIZE |",
-# so that the table lists the media and sizes of each job in turn.
+# The table, one row per job, medium and size. Each row starts with a key for print_rows,
+# "JOB-INDEX MEDIUM SIZE |", so that the table lists the media and sizes of each job in turn.
 rows=()
-job_index() {
-    case $1 in
-    crc) echo 1 ;;
-    compare) echo 2 ;;
-    split) echo 3 ;;
-    join) echo 4 ;;
-    esac
-}
-print_rows() { printf '%s\n' "$@" | sort -s -k1,1n -k2,2n -k3,3n | cut -d '|' -f 2-; }
 medium_width=6
 for i in "${!media[@]}"; do
     name=$(medium_field "$i" 1)
@@ -325,8 +309,9 @@ crc_job() {  # INDEX SIZE ZLIB-CRC
             cksum)
                 timed_side "$i" cksum "$bytes" 0 peer cksum "${cksum_args[@]}" "$mnt/input.bin"
                 cksum_times+=("$side_time") cksum_seeks+=("$side_seeks")
-                read -r cksum_value _ <"$work/peer.out"
                 line+=" cksum $side_time ($side_seeks seeks/GiB)"
+                [ "$peer_rc" -eq 0 ] || mismatch "cksum exited with status $peer_rc"
+                read -r cksum_value _ <"$work/peer.out" || [ "$peer_rc" -ne 0 ] || mismatch "cksum printed no value"
                 ;;
             ours)
                 timed_side "$i" ours "$bytes" 0 ours crc "$(winpath "$i" input.bin)"
@@ -386,6 +371,7 @@ split_job() {  # INDEX SIZE
                     split -b "${part_mib}M" -a 3 --numeric-suffixes=1 "$mnt/input.bin" "$mnt/split-peer/part."
                 split_times+=("$side_time") split_seeks+=("$side_seeks")
                 line+=" split $side_time ($side_seeks seeks/GiB)"
+                [ "$peer_rc" -eq 0 ] || mismatch "split exited with status $peer_rc"
                 # Checked in the backing folder, which holds what reached the device.
                 if [ -z "$peer_list" ]; then
                     peer_list=$(part_list "$back/split-peer")
@@ -433,6 +419,7 @@ join_job() {  # INDEX SIZE
                     "$mnt/joined.bin" "${names[@]}"
                 cat_times+=("$side_time") cat_seeks+=("$side_seeks")
                 line+=" cat $side_time ($side_seeks seeks/GiB)"
+                [ "$peer_rc" -eq 0 ] || mismatch "cat exited with status $peer_rc"
                 cmp -s "$back/joined.bin" "$back/input.bin" || mismatch "cat's output is not the input"
                 rm -f "$mnt/joined.bin"
                 ;;
@@ -496,7 +483,8 @@ cancel_job() {  # INDEX SIZE
                 warm_pages "$size"
                 drop_cache "$i"
                 run_cancel split "$(winpath "$i" input.bin)" "$part_mib" "$(winpath "$i" cancel-split/part)"
-                written=$(cat "$back/cancel-split"/* 2>/dev/null | wc -c)
+                # The bytes of the parts it made, none at all when it made none.
+                written=$(find "$back/cancel-split" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
                 rm -rf "$mnt/cancel-split"
                 ;;
             join)
@@ -594,11 +582,7 @@ if [ "$cancels" = 1 ]; then
 fi
 
 status=0
-if [ "$mismatches" -ne 0 ]; then
-    echo
-    echo "$mismatches of our results differed from the peer's; see RESULT DIFFERS above."
-    status=1
-fi
+report_mismatches || status=1
 if [ "$traffic_faults" -ne 0 ]; then
     echo
     echo "$traffic_faults timed runs did not read or write all their bytes through the device; see above."

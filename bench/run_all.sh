@@ -10,7 +10,8 @@
 # SIZES_MIB: the file sizes in MiB; ROUNDS: rounds per job and size (at least 5 are meant).
 # JOBS: the jobs to run (default all four, below).
 # BENCH_TMPFS: a tmpfs to hold the files; the run makes a folder of its own in it and
-#   removes it at the end. It needs about twice the largest size free.
+#   removes it at the end. It needs twice the largest size free, and room for the scratch
+#   below (the largest size, at least 1 GiB) on top.
 #
 # Jobs, each at every size:
 #   crc      File CRC32 against cksum and Python's zlib.crc32 (1 MiB reads)
@@ -26,7 +27,7 @@
 # before every timed writer (split, join and their peers) the run writes and deletes
 # scratch of the output's size (at least 1 GiB) on the same tmpfs. Each round runs ours and
 # the peers, in an order that turns from round to round. The run asserts no time; it exits
-# nonzero when one of our results differs from the peer's.
+# nonzero when one of our results differs from the peer's or a peer fails.
 set -euo pipefail
 export LC_ALL=C
 
@@ -34,53 +35,40 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 . "$here/bench_lib.sh"
 build=${BUILD:-$root/build/win32}
-read -r -a sizes <<<"${SIZES_MIB:-64 1024 4096}"
+read_sizes "64 1024 4096"
 rounds=${ROUNDS:-5}
-read -r -a jobs <<<"${JOBS:-crc compare split join}"
-for job in "${jobs[@]}"; do
-    case $job in
-    crc | compare | split | join) ;;
-    *) fail "JOBS names \"$job\"; the jobs are crc, compare, split and join" ;;
-    esac
-done
+check_number ROUNDS "$rounds"
+read_jobs
 tmpfs=${BENCH_TMPFS:-/dev/shm}
 part_mib=100
 join_parts=10
 
 # Room for the largest job: the input and its copy, or the input and its parts.
-largest=0
-for size in "${sizes[@]}"; do
-    [[ $size =~ ^[1-9][0-9]*$ ]] || fail "SIZES_MIB holds '$size', not a number of MiB"
-    [ "$size" -gt "$largest" ] && largest=$size
-done
-[[ $rounds =~ ^[1-9][0-9]*$ ]] || fail "ROUNDS holds '$rounds', not a number"
-check_tmpfs_room "$tmpfs" $((2 * largest + 256)) BENCH_TMPFS
+check_tmpfs_room "$tmpfs" $((2 * largest + 256)) "$largest" BENCH_TMPFS
 
 build_bench_targets "$build" tool_bench
 build=$(cd "$build" && pwd)
 exe="$build/bin/tool_bench.exe"
 
+# On every way out, whatever fails on it: this prefix's server first, so that no program of
+# ours still holds a file in the work folder, then the folder.
+prefix=""
 work=$(mktemp -d "$tmpfs/pelkaron-bench.XXXXXX")
-trap 'rm -rf "$work"; stop_bench_prefix' EXIT
+clean_up() {
+    set +e
+    [ -n "$prefix" ] && stop_bench_prefix
+    rm -rf "$work"
+}
+trap clean_up EXIT
 start_bench_prefix "$build/bench-wineprefix"
 
 # The Wine name of a file: drive Z: is the root of the file system.
 winname() { printf 'Z:%s' "${1//\//\\}"; }
 
-# The table, one row per job, size and peer, and Wine's start-up per job and size.
+# The table, one row per job, size and peer, and Wine's start-up per job and size. Each row
+# starts with a key for print_rows, "JOB-INDEX SIZE |".
 rows=()
 starts=()
-# Each row starts with a key, "JOB-INDEX SIZE |", so that the table lists each job's sizes in
-# turn; rows of the same key keep their order.
-job_index() {
-    case $1 in
-    crc) echo 1 ;;
-    compare) echo 2 ;;
-    split) echo 3 ;;
-    join) echo 4 ;;
-    esac
-}
-print_rows() { printf '%s\n' "$@" | sort -s -k1,1n -k2,2n | cut -d '|' -f 2-; }
 add_row() {  # JOB SIZE PEER PEER-TIMES-NAME OURS-TIMES-NAME PRIVATE-NAME ADDRESS-NAME
     # The names differ from the callers' arrays, which a name reference may not share.
     local -n row_peer=$4 row_ours=$5 row_private=$6 row_address=$7
@@ -102,7 +90,7 @@ add_start() {  # JOB SIZE START-TIMES-NAME
 choose_cksum
 
 crc_job() {
-    local size=$1 input=$work/input.bin round side t0 t1 zlib_value cksum_value first_cksum=""
+    local size=$1 input=$work/input.bin round side t0 t1 rc zlib_line zlib_value cksum_value first_cksum=""
     local cksum_times=() zlib_times=() our_times=() privates=() addresses=() start_times=()
     for round in $(seq "$rounds"); do
         local line="crc $size MiB round $round:"
@@ -110,15 +98,21 @@ crc_job() {
             case $side in
             cksum)
                 # Into a file, not through a command substitution, whose subshell would count.
+                rc=0
                 t0=$EPOCHREALTIME
-                cksum "${cksum_args[@]}" "$input" >"$work/cksum.out"
+                cksum "${cksum_args[@]}" "$input" >"$work/cksum.out" || rc=$?
                 t1=$EPOCHREALTIME
                 cksum_times+=("$(elapsed "$t0" "$t1")")
-                read -r cksum_value _ <"$work/cksum.out"
+                [ "$rc" -eq 0 ] || mismatch "cksum exited with status $rc"
+                read -r cksum_value _ <"$work/cksum.out" || [ "$rc" -ne 0 ] || mismatch "cksum printed no value"
                 line+=" cksum ${cksum_times[-1]}"
                 ;;
             zlib)
-                read -r t0 zlib_value < <(zlib_crc "$input")
+                # Timed inside Python, so the command substitution around it does not count.
+                rc=0
+                zlib_line=$(zlib_crc "$input") || rc=$?
+                [ "$rc" -eq 0 ] || mismatch "zlib's crc32 exited with status $rc"
+                read -r t0 zlib_value <<<"$zlib_line" || true
                 zlib_times+=("$t0")
                 line+=" zlib $t0"
                 ;;
@@ -172,7 +166,7 @@ compare_job() {
 }
 
 split_job() {
-    local size=$1 input=$work/input.bin peer=$work/split-peer ours=$work/split-ours round side t0 t1
+    local size=$1 input=$work/input.bin peer=$work/split-peer ours=$work/split-ours round side t0 t1 rc
     local peer_list="" split_times=() our_times=() privates=() addresses=() start_times=()
     for round in $(seq "$rounds"); do
         local line="split $size MiB round $round:"
@@ -181,11 +175,13 @@ split_job() {
             split)
                 mkdir "$peer"
                 warm_pages "$size"
+                rc=0
                 t0=$EPOCHREALTIME
-                split -b "${part_mib}M" -a 3 --numeric-suffixes=1 "$input" "$peer/part."
+                split -b "${part_mib}M" -a 3 --numeric-suffixes=1 "$input" "$peer/part." || rc=$?
                 t1=$EPOCHREALTIME
                 split_times+=("$(elapsed "$t0" "$t1")")
                 line+=" split ${split_times[-1]}"
+                [ "$rc" -eq 0 ] || mismatch "split exited with status $rc"
                 if [ -z "$peer_list" ]; then
                     peer_list=$(part_list "$peer")
                     cat "$peer"/part.* | cmp -s - "$input" || mismatch "split's parts do not make the input"
@@ -215,7 +211,7 @@ split_job() {
 }
 
 join_job() {
-    local size=$1 parts=$work/join-parts output=$work/joined.bin round side t0 t1
+    local size=$1 parts=$work/join-parts output=$work/joined.bin round side t0 t1 rc
     local cat_times=() our_times=() privates=() addresses=() start_times=() names
     mkdir "$parts"
     split -n "$join_parts" -a 3 --numeric-suffixes=1 "$work/input.bin" "$parts/part."
@@ -227,11 +223,13 @@ join_job() {
             case $side in
             cat)
                 warm_pages "$size"
+                rc=0
                 t0=$EPOCHREALTIME
-                cat "${names[@]}" >"$output"
+                cat "${names[@]}" >"$output" || rc=$?
                 t1=$EPOCHREALTIME
                 cat_times+=("$(elapsed "$t0" "$t1")")
                 line+=" cat ${cat_times[-1]}"
+                [ "$rc" -eq 0 ] || mismatch "cat exited with status $rc"
                 rm -f "$output"
                 ;;
             ours)
@@ -284,8 +282,4 @@ echo
 echo "Wine start-up and exit around each of our runs (not in the times above), seconds:"
 printf '%-8s %10s   %8s %8s\n' job size best median
 print_rows "${starts[@]}"
-if [ "$mismatches" -ne 0 ]; then
-    echo
-    echo "$mismatches of our results differed from the peer's; see RESULT DIFFERS above."
-    exit 1
-fi
+report_mismatches || exit 1
