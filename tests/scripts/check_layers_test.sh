@@ -6,7 +6,7 @@ set -euo pipefail
 check=$(cd "$(dirname "$0")/../.." && pwd)/scripts/check_layers.py
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
+. "$(dirname "$0")/expect.sh"
 
 # A tree that keeps the rules; each case below breaks one of them in a copy.
 make_tree() {
@@ -27,38 +27,27 @@ make_tree() {
     printf '#include <windows.h>\n' >"$src/joiner/joiner.h"
 }
 
-expect() {  # NAME WANTED-STATUS WANTED-LINE SRC
-    local status=0 out
-    out=$(python3 "$check" "$4" 2>&1) || status=$?
-    if [ "$status" -ne "$2" ] || ! grep -qF -- "$3" <<<"$out"; then
-        echo "FAILED: $1: status $status, output:"
-        echo "$out"
-        failures=$((failures + 1))
-    else
-        echo "ok: $1"
-    fi
-}
 
 make_tree "$work/good"
-expect "a tree that keeps the rules" 0 "no circle" "$work/good"
+expect "a tree that keeps the rules" 0 "no circle" python3 "$check" "$work/good"
 
 make_tree "$work/climb"
 printf '#include "app/app.h"\n' >>"$work/climb/fileio/files.h"
 mkdir -p "$work/climb/app" && printf '\n' >"$work/climb/app/app.h"
-expect "an include that climbs" 1 "fileio/files.h: includes app/app.h, which is not below it" "$work/climb"
+expect "an include that climbs" 1 "fileio/files.h: includes app/app.h, which is not below it" python3 "$check" "$work/climb"
 
 make_tree "$work/sideways"
 printf '#include "splitter/splitter.h"\n' >>"$work/sideways/joiner/joiner.cpp"
-expect "one tool including another" 1 "joiner/joiner.cpp: one tool includes another's splitter/splitter.h" "$work/sideways"
+expect "one tool including another" 1 "joiner/joiner.cpp: one tool includes another's splitter/splitter.h" python3 "$check" "$work/sideways"
 
 make_tree "$work/win32core"
 printf '#include <windows.h>\n' >>"$work/win32core/splitter/plan.cpp"
-expect "Win32 in the core" 1 "splitter/plan.cpp: Win32-free code includes <windows.h>" "$work/win32core"
+expect "Win32 in the core" 1 "splitter/plan.cpp: Win32-free code includes <windows.h>" python3 "$check" "$work/win32core"
 
 make_tree "$work/circle"
 printf '#include "toolwindow/window.h"\n' >"$work/circle/toolwindow/fields.cpp"
 printf '#include "toolwindow/fields.h"\n' >"$work/circle/toolwindow/window.cpp"
 printf '#include <windows.h>\n' >"$work/circle/toolwindow/window.h"
-expect "a circle between two sources' headers" 1 "circle: toolwindow/window -> toolwindow/fields -> toolwindow/window" "$work/circle"
+expect "a circle between two sources' headers" 1 "circle: toolwindow/window -> toolwindow/fields -> toolwindow/window" python3 "$check" "$work/circle"
 
 [ "$failures" -eq 0 ]

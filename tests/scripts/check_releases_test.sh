@@ -5,7 +5,7 @@ set -euo pipefail
 check=$(cd "$(dirname "$0")/../.." && pwd)/scripts/check_releases.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
+. "$(dirname "$0")/expect.sh"
 
 make_tree() {
     mkdir -p "$1/common" "$1/fileio"
@@ -14,30 +14,19 @@ make_tree() {
         >"$1/fileio/files.cpp"
 }
 
-expect() {  # NAME WANTED-STATUS WANTED-LINE SRC
-    local status=0 out
-    out=$(bash "$check" "$4" 2>&1) || status=$?
-    if [ "$status" -ne "$2" ] || ! grep -qF -- "$3" <<<"$out"; then
-        echo "FAILED: $1: status $status, output:"
-        echo "$out"
-        failures=$((failures + 1))
-    else
-        echo "ok: $1"
-    fi
-}
 
 make_tree "$work/good"
-expect "releases only in the owners" 0 "is an owner's" "$work/good"
+expect "releases only in the owners" 0 "is an owner's" bash "$check" "$work/good"
 
 make_tree "$work/by-hand"
 printf 'void Done(HANDLE h)\n{\n    CloseHandle(h);\n}\n' >"$work/by-hand/fileio/done.cpp"
-expect "a release by hand" 1 "fileio/done.cpp:3:" "$work/by-hand"
+expect "a release by hand" 1 "fileio/done.cpp:3:" bash "$check" "$work/by-hand"
 
 make_tree "$work/header"
 printf 'inline void Free(HGLOBAL m) { GlobalFree(m); }\n' >"$work/header/fileio/memory.h"
-expect "a release by hand in a header" 1 "fileio/memory.h:1:" "$work/header"
+expect "a release by hand in a header" 1 "fileio/memory.h:1:" bash "$check" "$work/header"
 
-expect "a folder that is not there" 2 "no folder" "$work/missing"
+expect "a folder that is not there" 2 "no folder" bash "$check" "$work/missing"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures case(s) failed"
