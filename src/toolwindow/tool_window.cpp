@@ -149,6 +149,18 @@ void ShowError(HWND window, const char* text, const char* caption)
     ShowMessageBox(window, text, caption, MB_ICONERROR | MB_OK);
 }
 
+void ShowOutcomeBox(HWND window, const OutcomeBox& box, const char* file, const char* detail)
+{
+    if (!box.shown) {
+        return;
+    }
+    const char* text = box.textFrom == BoxText::Fixed      ? box.text
+                       : box.textFrom == BoxText::FileName ? file
+                                                           : detail;
+    const UINT icon = box.icon == BoxIcon::Error ? MB_ICONERROR : 0;
+    ShowMessageBox(window, text, box.caption, icon | MB_OK);
+}
+
 bool AskRetryCreate(HWND window, const char* name)
 {
     return ShowMessageBox(window, name, kUnableToCreateCaption, MB_ICONERROR | MB_RETRYCANCEL) == IDRETRY;

@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "resources/resource.h"
 #include "toolwindow/file_fields.h"
+#include "toolwindow/outcome_box.h"
 
 // Texts of the boxes every tool shows.
 constexpr char kLowResourceText[] = "Low Resource";
@@ -89,5 +90,9 @@ void ChooseIntoField(HWND window, int fieldId, FileChooser choose);
 
 // Error boxes owned by the window, with the error icon.
 void ShowError(HWND window, const char* text, const char* caption = nullptr);
+// The box a run's outcome asks for, if any: `file` is the name for a box that names its file,
+// `detail` the text for one whose text the run computed.
+void ShowOutcomeBox(HWND window, const OutcomeBox& box, const char* file = nullptr,
+                    const char* detail = nullptr);
 // The Retry/Cancel box of a file that cannot be created; true for Retry.
 bool AskRetryCreate(HWND window, const char* name);
