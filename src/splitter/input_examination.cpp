@@ -71,7 +71,7 @@ ExaminationShare TakeRunningExamination(HWND splitter)
 // A record holding the field's text, held by the window alone; none without memory for it.
 ExaminationShare NewExamination(HWND splitter)
 {
-    const Utf8Text name = WindowTextOf(GetDlgItem(splitter, IDC_FILE_FIRST));
+    const NameBlock name = WindowTextOf(GetDlgItem(splitter, IDC_FILE_FIRST));
     if (!name) {
         return ExaminationShare();
     }
