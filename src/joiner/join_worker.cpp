@@ -3,14 +3,14 @@
 #include <cstring>
 #include <utility>
 
-#include "common/int64_text.h"
+#include "common/core/int64_text.h"
 #include "common/text.h"
 #include "fileio/file_io.h"
 #include "fileio/medium.h"
 #include "fileio/write_behind.h"
 #include "joiner/joiner.h"
 #include "resources/resource.h"
-#include "toolwindow/part_names.h"
+#include "toolwindow/core/part_names.h"
 #include "toolwindow/part_series.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "common/text.h"
 #include "controls/window_icons.h"
 #include "resources/resource.h"
+#include "splitter/core/size_text.h"
+#include "splitter/core/split_plan.h"
 #include "splitter/input_examination.h"
-#include "splitter/size_text.h"
-#include "splitter/split_plan.h"
 #include "toolwindow/file_fields.h"
 
 namespace {
