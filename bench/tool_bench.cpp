@@ -26,7 +26,7 @@
 #include "fileio/medium.h"
 #include "joiner/joiner.h"
 #include "resources/resource.h"
-#include "splitter/split_plan.h"
+#include "splitter/core/split_plan.h"
 #include "splitter/splitter.h"
 
 namespace {

@@ -2,12 +2,15 @@
 """Checks that the includes between the program's source files only go down the layers and
 never form a circle:
 
-    app -> the four tools -> {toolwindow, fileio, settings, controls} -> {Win32-free core, common}
+    app -> the four tools -> {toolwindow, fileio, settings, controls} -> {common, Win32-free core}
 
 A file may include files of its own folder and of any lower layer. The four tools never
-include each other, and the Win32-free core (the files built into pelkaron_core) includes
-nothing but core files, common's Win32-free files and the C++ library, never <windows.h>.
-Prints every include that breaks a rule and every circle, and exits 1 if there is any.
+include each other. The Win32-free core is every file in a `core` folder of a subsystem
+(`splitter/core/size_text.h`): any layer may include it, and it includes nothing but other
+core files and the C++ library, never <windows.h>. Its sources are the pelkaron_core library,
+and that library is built of core sources only: the check fails when src/CMakeLists.txt and
+the folders disagree. Prints every include that breaks a rule and every circle, and exits 1
+if there is any.
 
     scripts/check_layers.py [SRC-DIR]
 """
@@ -32,27 +35,33 @@ TOOLS = {"splitter", "joiner", "comparer", "checksum"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 
-def core_files(src):
-    """The files of the pelkaron_core library, as its CMake list names them, and their headers."""
+WIN32_HEADERS = {"windows.h", "windef.h", "winbase.h", "winuser.h", "shellapi.h", "commctrl.h", "commdlg.h"}
+
+
+def is_core(path):
+    """Whether a file of the tree, as "subsystem/...", lies in its subsystem's core folder."""
+    parts = path.split("/")
+    return len(parts) > 2 and parts[1] == "core"
+
+
+def library_sources(src):
+    """The sources of the pelkaron_core library, as src/CMakeLists.txt lists them."""
     text = open(os.path.join(src, "CMakeLists.txt"), encoding="utf-8").read()
     block = re.search(r"add_library\(pelkaron_core STATIC(.*?)\)", text, re.S)
     if not block:
         sys.exit("check_layers.py: no pelkaron_core library in %s/CMakeLists.txt" % src)
-    files = set()
-    for name in block.group(1).split():
-        files.add(name)
-        header = os.path.splitext(name)[0] + ".h"
-        if os.path.exists(os.path.join(src, header)):
-            files.add(header)
-    return files
+    return set(block.group(1).split())
 
 
 def main():
     src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "src")
     src = os.path.normpath(src)
-    core = core_files(src)
+    built = library_sources(src)
     graph = {}
     problems = []
+    for name in sorted(built):
+        if not is_core(name):
+            problems.append("%s: built into pelkaron_core, but not in a core folder" % name)
     for folder, _, names in os.walk(src):
         for name in names:
             if not name.endswith((".h", ".cpp", ".rc")):
@@ -63,10 +72,13 @@ def main():
                 problems.append("%s: folder %s has no layer" % (path, top))
                 continue
             graph[path] = []
+            core = is_core(path)
+            if core and path.endswith(".cpp") and path not in built:
+                problems.append("%s: in a core folder, but not built into pelkaron_core" % path)
             text = open(os.path.join(src, path), encoding="utf-8", errors="replace").read()
             for kind, target in INCLUDE.findall(text):
                 if kind == "<":
-                    if path in core and target in ("windows.h", "shellapi.h", "commctrl.h", "commdlg.h"):
+                    if core and target in WIN32_HEADERS:
                         problems.append("%s: Win32-free code includes <%s>" % (path, target))
                     continue
                 if "/" not in target:
@@ -75,13 +87,13 @@ def main():
                 to = target.split("/")[0]
                 if to not in LAYERS:
                     problems.append("%s: includes %s, outside the layers" % (path, target))
-                elif path in core and target not in core and target != "common/int64_text.h":
+                elif core and not is_core(target):
                     problems.append("%s: Win32-free code includes %s" % (path, target))
                 elif top == to:
                     continue
                 elif top in TOOLS and to in TOOLS:
                     problems.append("%s: one tool includes another's %s" % (path, target))
-                elif LAYERS[to] >= LAYERS[top] and target not in core:
+                elif LAYERS[to] >= LAYERS[top] and not is_core(target):
                     problems.append("%s: includes %s, which is not below it" % (path, target))
     # Circles, within a folder or across, between components: a header and its source are one
     # component, so two sources that include each other's headers are a circle too.

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "app/app.h"
-#include "app/opening_plan.h"
+#include "app/core/opening_plan.h"
 #include "common/owner.h"
 #include "common/text.h"
 #include "comparer/comparer.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "checksum/checksum.h"
-#include "checksum/crc32.h"
+#include "checksum/core/crc32.h"
 #include "common/text.h"
 #include "fileio/file_io.h"
 #include "fileio/medium.h"

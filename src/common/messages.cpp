@@ -7,9 +7,13 @@ constexpr DWORD kRepostDelayMs = 10;
 
 }  // namespace
 
-void PostUntilTaken(HWND window, PrivateMessage message)
+bool PostUntilTaken(HWND window, PrivateMessage message, WPARAM wParam, LPARAM lParam)
 {
-    while (!PostMessageW(window, message, 0, 0) && IsWindow(window)) {
+    while (!PostMessageW(window, message, wParam, lParam)) {
+        if (!IsWindow(window)) {
+            return false;
+        }
         Sleep(kRepostDelayMs);
     }
+    return true;
 }

@@ -7,6 +7,7 @@
 
 #include <shellapi.h>
 
+#include <cstddef>
 #include <utility>
 
 template <typename Traits>
@@ -160,6 +161,63 @@ using IconOwner = Owner<IconTraits>;
 using DropOwner = Owner<DropTraits>;
 using WindowDcOwner = Owner<WindowDcTraits>;
 using PaintingOwner = Owner<PaintingTraits>;
+
+// Files held open together, their handles in pages of their own, as many as the pages were
+// had for: every handle still in the list is closed, and the pages given back, when the list
+// ends. The pages are asked for where memory comes from; the list only holds them.
+class FileList {
+public:
+    FileList() = default;
+    // Takes the pages at `room` (of VirtualAlloc), which hold `capacity` handles; none is an
+    // empty list with no room at all.
+    FileList(HANDLE* room, size_t capacity) : room_(room), capacity_(room ? capacity : 0) {}
+    FileList(FileList&& other) noexcept
+        : room_(std::move(other.room_)),
+          capacity_(std::exchange(other.capacity_, 0)),
+          count_(std::exchange(other.count_, 0))
+    {
+    }
+    FileList& operator=(FileList&& other) noexcept
+    {
+        if (this != &other) {
+            CloseAll();
+            room_ = std::move(other.room_);
+            capacity_ = std::exchange(other.capacity_, 0);
+            count_ = std::exchange(other.count_, 0);
+        }
+        return *this;
+    }
+    FileList(const FileList&) = delete;
+    FileList& operator=(const FileList&) = delete;
+    ~FileList() { CloseAll(); }
+
+    bool valid() const { return room_.valid(); }
+    explicit operator bool() const { return valid(); }
+    size_t count() const { return count_; }
+    // Takes the file into the list; false, with the file closed, when the list is full.
+    bool Hold(FileOwner file)
+    {
+        if (count_ == capacity_) {
+            return false;
+        }
+        room_.get()[count_++] = file.release();
+        return true;
+    }
+    // Gives the file held last back to the caller; none when the list is empty.
+    FileOwner TakeLast() { return count_ > 0 ? FileOwner(room_.get()[--count_]) : FileOwner(); }
+
+private:
+    void CloseAll()
+    {
+        while (count_ > 0) {
+            const FileOwner last = TakeLast();
+        }
+    }
+
+    Owner<PageMemoryTraits<HANDLE>> room_;
+    size_t capacity_ = 0;
+    size_t count_ = 0;
+};
 
 // The window's device context (none is the screen's), owned; none when it cannot be had.
 inline WindowDcOwner TakeWindowDc(HWND window)

@@ -18,25 +18,25 @@ WideText WideOf(const char* text)
     return wide;
 }
 
-Utf8Text Utf8Of(const wchar_t* text, size_t extraRoom)
+NameBlock Utf8Of(const wchar_t* text, size_t extraRoom)
 {
     const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
     if (length <= 0) {
-        return Utf8Text();
+        return NameBlock();
     }
-    Utf8Text utf8(static_cast<char*>(GlobalAlloc(GMEM_FIXED, static_cast<size_t>(length) + extraRoom)));
+    NameBlock utf8(static_cast<char*>(GlobalAlloc(GMEM_FIXED, static_cast<size_t>(length) + extraRoom)));
     if (utf8 && WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.get(), length, nullptr, nullptr) != length) {
         utf8.reset();
     }
     return utf8;
 }
 
-Utf8Text WindowTextOf(HWND window, size_t extraRoom)
+NameBlock WindowTextOf(HWND window, size_t extraRoom)
 {
     const int length = GetWindowTextLengthW(window);
     const WideText wide = AllocateWide(static_cast<size_t>(length) + 1);
     if (!wide) {
-        return Utf8Text();
+        return NameBlock();
     }
     wide.get()[0] = L'\0';
     GetWindowTextW(window, wide.get(), length + 1);

@@ -9,7 +9,9 @@
 #include "common/owner.h"
 
 using WideText = Owner<GlobalMemoryTraits<wchar_t>>;
-using Utf8Text = Owner<GlobalMemoryTraits<char>>;
+// A text in UTF-8, a file name most often, in fixed memory of its own, sized to the text plus
+// any room a caller asks for (a part number built after a base name).
+using NameBlock = Owner<GlobalMemoryTraits<char>>;
 
 // Room for that many UTF-16 characters, terminator included; none when there is no memory.
 WideText AllocateWide(size_t characters);
@@ -17,10 +19,10 @@ WideText AllocateWide(size_t characters);
 WideText WideOf(const char* text);
 // The text in UTF-8, in a block of its own with `extraRoom` bytes more after its terminator;
 // none when there is no memory.
-Utf8Text Utf8Of(const wchar_t* text, size_t extraRoom = 0);
+NameBlock Utf8Of(const wchar_t* text, size_t extraRoom = 0);
 
 // The whole text of a window or control, in UTF-8, with `extraRoom` bytes more.
-Utf8Text WindowTextOf(HWND window, size_t extraRoom = 0);
+NameBlock WindowTextOf(HWND window, size_t extraRoom = 0);
 // Sets a window's or a dialog control's text from UTF-8; false when it could not.
 bool SetWindowTextOf(HWND window, const char* text);
 bool SetItemTextOf(HWND dialog, int id, const char* text);

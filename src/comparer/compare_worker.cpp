@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "common/text.h"
-#include "comparer/compare_outcome.h"
 #include "comparer/comparer.h"
+#include "comparer/core/compare_outcome.h"
 #include "fileio/file_io.h"
 #include "fileio/medium.h"
 #include "fileio/stretches.h"

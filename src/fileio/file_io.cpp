@@ -20,7 +20,7 @@ NameBlock ReadNameField(HWND window, int id, size_t extraRoom)
 
 NameBlock ReadNameControl(HWND control, size_t extraRoom)
 {
-    const Utf8Text text = WindowTextOf(control);
+    const NameBlock text = WindowTextOf(control);
     if (!text) {
         return NameBlock();
     }
@@ -36,9 +36,12 @@ PageBuffer AllocatePageBuffer(size_t size)
     return PageBuffer(static_cast<unsigned char*>(gAllocateCopyBuffer(size)));
 }
 
-PageBuffer AllocateHandleList(size_t size)
+FileList AllocateHandleList(size_t count)
 {
-    return PageBuffer(static_cast<unsigned char*>(gAllocateHandleList(size)));
+    if (count > SIZE_MAX / sizeof(HANDLE)) {
+        return FileList();
+    }
+    return FileList(static_cast<HANDLE*>(gAllocateHandleList(count * sizeof(HANDLE))), count);
 }
 
 int FieldTextLength(HWND window, int id)

@@ -8,10 +8,8 @@
 #include <cstdint>
 
 #include "common/owner.h"
+#include "common/text.h"
 
-// A file name in fixed memory of its own, sized to the name plus any room a caller asks for
-// (a part number built after a base name).
-using NameBlock = Owner<GlobalMemoryTraits<char>>;
 // Page-aligned memory for a worker's reads and writes: a buffer that starts just past a page
 // boundary makes copies out of the page cache several times slower.
 using PageBuffer = Owner<PageMemoryTraits<unsigned char>>;
@@ -24,8 +22,8 @@ NameBlock ReadNameField(HWND window, int id, size_t extraRoom = 0);
 NameBlock ReadNameControl(HWND control, size_t extraRoom = 0);
 // None when the memory cannot be had.
 PageBuffer AllocatePageBuffer(size_t size);
-// Memory for a list of handles; none when it cannot be had.
-PageBuffer AllocateHandleList(size_t size);
+// An empty list with room for `count` open files; none when the room cannot be had.
+FileList AllocateHandleList(size_t count);
 
 // The length of a control's text.
 int FieldTextLength(HWND window, int id);

@@ -1,17 +1,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <utility>
 
-#include "common/int64_text.h"
+#include "common/core/int64_text.h"
 #include "common/text.h"
 #include "fileio/file_io.h"
 #include "fileio/medium.h"
 #include "fileio/write_behind.h"
 #include "joiner/joiner.h"
 #include "resources/resource.h"
-#include "toolwindow/part_names.h"
+#include "toolwindow/core/part_names.h"
 #include "toolwindow/part_series.h"
 
 namespace {
@@ -205,45 +204,29 @@ enum class PartsCheck { Held, Differ, CannotHold, NoMemory, Cancelled };
 
 // The joined parts, each held open alone from its check until it is deleted: a part nobody
 // else can open cannot change between the check that found its bytes in the output and its
-// deletion, however long the check of the parts after it takes. The owners lie in memory had
-// for them when the check starts, so running out of it is "Low Resource", nothing deleted.
-class HeldParts {
-public:
-    HeldParts() = default;
-    HeldParts(const HeldParts&) = delete;
-    HeldParts& operator=(const HeldParts&) = delete;
-    ~HeldParts()
-    {
-        while (count_ > 0) {
-            parts()[--count_].~FileOwner();
-        }
-    }
+// deletion, however long the check of the parts after it takes. The list's room is had when
+// the check starts, so running out of it is "Low Resource", nothing deleted.
+struct HeldParts {
+    FileList parts;
 
     // Room for `count` parts; false when it cannot be had.
     bool Reserve(int64_t count)
     {
-        if (count < 0 || static_cast<uint64_t>(count) > SIZE_MAX / sizeof(FileOwner)) {
+        if (count < 0 || static_cast<uint64_t>(count) > SIZE_MAX) {
             return false;
         }
-        room_ = AllocateHandleList(static_cast<size_t>(count) * sizeof(FileOwner));
-        return static_cast<bool>(room_);
+        parts = AllocateHandleList(static_cast<size_t>(count));
+        return parts.valid();
     }
-    void Hold(FileOwner part) { new (&parts()[count_++]) FileOwner(std::move(part)); }
     // Deletes the held parts, the highest first, each through the handle that kept it as it
     // was checked; a part that cannot be deleted is passed over.
     void DeleteAll()
     {
-        while (count_ > 0) {
-            const FileOwner part = std::move(parts()[--count_]);
-            parts()[count_].~FileOwner();
+        while (parts.count() > 0) {
+            const FileOwner part = parts.TakeLast();
             DeleteWhenClosed(part.get());
         }
     }
-
-private:
-    FileOwner* parts() const { return reinterpret_cast<FileOwner*>(room_.get()); }
-    PageBuffer room_;
-    int64_t count_ = 0;
 };
 
 // Whether the part, as it is on disk now, is byte for byte the output's bytes from `offset`
@@ -302,7 +285,9 @@ PartsCheck CheckOutputHoldsParts(JoinJob& job, int64_t lastJoined, HeldParts* he
         if (check != PartsCheck::Held) {
             return check;
         }
-        held->Hold(std::move(part));
+        if (!held->parts.Hold(std::move(part))) {
+            return PartsCheck::NoMemory;
+        }
     }
     return offset == outputSize ? PartsCheck::Held : PartsCheck::Differ;
 }
@@ -314,7 +299,7 @@ void ShowPartNotHeld(const JoinJob& job)
     wchar_t wideReason[kReasonTextSize] = L"";
     FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, job.holdError, 0,
                    wideReason, kReasonTextSize, nullptr);
-    const Utf8Text reason = Utf8Of(wideReason);
+    const NameBlock reason = Utf8Of(wideReason);
     const NameBlock text = reason ? AllocateNameBlock(strlen(job.partName.get()) + sizeof "\r\n\r\n" +
                                                       strlen(reason.get()) + sizeof kNothingDeletedText)
                                   : NameBlock();

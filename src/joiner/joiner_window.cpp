@@ -6,8 +6,8 @@
 #include "controls/window_icons.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
+#include "toolwindow/core/part_names.h"
 #include "toolwindow/file_fields.h"
-#include "toolwindow/part_names.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "common/owner.h"
-#include "settings/placement.h"
+#include "settings/core/placement.h"
 
 // The user's own: saved for a standard user too, and never virtualized.
 #define kSettingsRoot HKEY_CURRENT_USER

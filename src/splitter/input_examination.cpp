@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <new>
-#include <utility>
 
 #include "common/messages.h"
 #include "common/owner.h"
@@ -16,79 +15,65 @@ namespace {
 // A reservation only: an open and a size need little stack.
 constexpr SIZE_T kExaminationStack = 64 * 1024;
 
-// One look at one name, shared by the window and the thread that looks, each of which lets
-// go of it once: the window when the result is taken or the window is destroyed, the thread
-// when it has posted. The name follows the record in the same block.
+// One look at one name, in one block with the name after it. It has one holder at a time:
+// the window until the thread that looks has started, then that thread, then, once its post
+// is in the window's queue, the message and the window that takes it. A post that fails
+// leaves it with the thread, which frees it.
 struct Examination {
-    volatile LONG holders;
-    volatile LONG done;  // set by the thread once `found` holds what it found
     HWND window;
-    bool again;  // the text changed while it was looked at; only the window's thread uses it
+    DWORD sequence;  // of the text looked at: a later text has a higher one
     ExaminedInput found;
 };
+using ExaminationOwner = Owner<GlobalMemoryTraits<Examination>>;
 
 char* NameOf(Examination* record)
 {
     return reinterpret_cast<char*>(record + 1);
 }
 
-// One holder's share of a record: the last to let go gives the block back.
-struct ExaminationTraits {
-    using Handle = Examination*;
-    static Handle None() { return nullptr; }
-    static void Release(Handle record)
-    {
-        if (InterlockedDecrement(&record->holders) == 0) {
-            const NameBlock block(reinterpret_cast<char*>(record));
-        }
-    }
-};
-using ExaminationShare = Owner<ExaminationTraits>;
-
-// The record of the look under way lies in the user-data word of the Last Part field, which
-// the window uses for nothing else; none while no look is under way.
-HWND RecordField(HWND splitter)
+// The sequence number of the Input File's latest text lies in the user-data word of the Last
+// Part field; 0 before the first change.
+DWORD LatestSequence(HWND splitter)
 {
-    return GetDlgItem(splitter, IDC_SPLIT_LAST_PART);
+    return static_cast<DWORD>(GetWindowLongPtrW(GetDlgItem(splitter, IDC_SPLIT_LAST_PART), GWLP_USERDATA));
 }
 
-Examination* RunningExamination(HWND splitter)
+DWORD NextSequence(HWND splitter)
 {
-    return reinterpret_cast<Examination*>(GetWindowLongPtrW(RecordField(splitter), GWLP_USERDATA));
+    // 0 is left out, so that a wrap-around never gives a text the number of none.
+    const DWORD next = LatestSequence(splitter) == MAXDWORD ? 1 : LatestSequence(splitter) + 1;
+    SetWindowLongPtrW(GetDlgItem(splitter, IDC_SPLIT_LAST_PART), GWLP_USERDATA, static_cast<LONG_PTR>(next));
+    return next;
 }
 
-void KeepRunningExamination(HWND splitter, ExaminationShare share)
+// Which record the window's look under way holds, kept in the dialog's own word until the
+// window has gone: only that record is ever taken from a message (another program may post
+// any message to a window); none while no look is under way. The window does not own it.
+Examination* LookOut(HWND splitter)
 {
-    SetWindowLongPtrW(RecordField(splitter), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(share.release()));
+    return reinterpret_cast<Examination*>(GetWindowLongPtrW(splitter, DWLP_USER));
 }
 
-ExaminationShare TakeRunningExamination(HWND splitter)
+void SetLookOut(HWND splitter, const Examination* record)
 {
-    return ExaminationShare(
-        reinterpret_cast<Examination*>(SetWindowLongPtrW(RecordField(splitter), GWLP_USERDATA, 0)));
+    SetWindowLongPtrW(splitter, DWLP_USER, reinterpret_cast<LONG_PTR>(record));
 }
 
-// A record holding the field's text, held by the window alone; none without memory for it.
-ExaminationShare NewExamination(HWND splitter)
+// A record holding the field's text; none without memory for it.
+ExaminationOwner NewExamination(HWND splitter, DWORD sequence)
 {
-    const Utf8Text name = WindowTextOf(GetDlgItem(splitter, IDC_FILE_FIRST));
+    const NameBlock name = WindowTextOf(GetDlgItem(splitter, IDC_FILE_FIRST));
     if (!name) {
-        return ExaminationShare();
+        return ExaminationOwner();
     }
     const size_t length = strlen(name.get());
     NameBlock block = AllocateNameBlock(sizeof(Examination) + length + 1);
     if (!block) {
-        return ExaminationShare();
+        return ExaminationOwner();
     }
-    auto* record = new (block.release()) Examination{1, 0, splitter, false, {}};
-    memcpy(NameOf(record), name.get(), length + 1);
-    return ExaminationShare(record);
-}
-
-ExaminationShare ShareOf(const ExaminationShare& share)
-{
-    InterlockedIncrement(&share.get()->holders);
-    return ExaminationShare(share.get());
+    ExaminationOwner record(new (block.release()) Examination{splitter, sequence, {}});
+    memcpy(NameOf(record.get()), name.get(), length + 1);
+    return record;
 }
 
 // A file whose size cannot be told counts as one that cannot be opened.
@@ -102,35 +87,33 @@ ExaminedInput ExamineName(const char* name)
 
 DWORD WINAPI ExaminationThread(LPVOID parameter)
 {
-    const ExaminationShare share(static_cast<Examination*>(parameter));
-    Examination* record = share.get();
-    record->found = ExamineName(NameOf(record));
-    InterlockedExchange(&record->done, 1);
-    PostUntilTaken(record->window, UM_INPUTEXAMINED);
+    ExaminationOwner record(static_cast<Examination*>(parameter));
+    record.get()->found = ExamineName(NameOf(record.get()));
+    const Examination* posted = record.get();
+    if (PostUntilTaken(posted->window, UM_INPUTEXAMINED, posted->sequence,
+                       reinterpret_cast<LPARAM>(posted))) {
+        record.release();  // the window's now
+    }
     return 0;
 }
 
-bool BeginExamination(HWND splitter, ExaminedInput* found)
+bool BeginExamination(HWND splitter, DWORD sequence, ExaminedInput* found)
 {
-    ExaminationShare windows = NewExamination(splitter);
-    if (!windows) {
+    ExaminationOwner record = NewExamination(splitter, sequence);
+    if (!record) {
         return false;
     }
-    Examination* record = windows.get();
-    ExaminationShare threads = ShareOf(windows);
-    // Kept in the window before the thread starts; its result is taken on the window's
-    // thread, so never before this returns.
-    KeepRunningExamination(splitter, std::move(windows));
     DWORD threadId = 0;
-    const KernelOwner thread(gStartExaminationThread(nullptr, kExaminationStack, ExaminationThread, record,
-                                                     STACK_SIZE_PARAM_IS_A_RESERVATION, &threadId));
+    const KernelOwner thread(gStartExaminationThread(nullptr, kExaminationStack, ExaminationThread,
+                                                     record.get(), STACK_SIZE_PARAM_IS_A_RESERVATION,
+                                                     &threadId));
     if (thread) {
-        threads.release();  // the thread's to let go of now
+        // Its result is taken on the window's thread, so never before this returns.
+        SetLookOut(splitter, record.release());
         return false;
     }
     // Without a thread the window looks itself, as it did before it had one.
-    const ExaminationShare taken = TakeRunningExamination(splitter);
-    *found = ExamineName(NameOf(record));
+    *found = ExamineName(NameOf(record.get()));
     return true;
 }
 
@@ -138,29 +121,38 @@ bool BeginExamination(HWND splitter, ExaminedInput* found)
 
 bool ExamineInputText(HWND splitter, ExaminedInput* found)
 {
-    if (Examination* running = RunningExamination(splitter)) {
-        running->again = true;
-        return false;
+    const DWORD sequence = NextSequence(splitter);
+    if (LookOut(splitter)) {
+        return false;  // the latest text is looked at once the look under way is back
     }
-    return BeginExamination(splitter, found);
+    return BeginExamination(splitter, sequence, found);
 }
 
-bool TakeExaminedInput(HWND splitter, ExaminedInput* found)
+bool TakeExaminedInput(HWND splitter, WPARAM, LPARAM lParam, ExaminedInput* found)
 {
-    Examination* running = RunningExamination(splitter);
-    // Anything but the result of the window's own look, finished, is not for it.
-    if (!running || InterlockedCompareExchange(&running->done, 0, 0) == 0) {
+    Examination* out = LookOut(splitter);
+    if (!out || reinterpret_cast<Examination*>(lParam) != out) {
         return false;
     }
-    const ExaminationShare taken = TakeRunningExamination(splitter);
-    if (running->again) {
-        return BeginExamination(splitter, found);
+    SetLookOut(splitter, nullptr);
+    const ExaminationOwner record(out);
+    const DWORD latest = LatestSequence(splitter);
+    if (record.get()->sequence != latest) {
+        return BeginExamination(splitter, latest, found);
     }
-    *found = running->found;
+    *found = record.get()->found;
     return true;
 }
 
 void DropInputExamination(HWND splitter)
 {
-    const ExaminationShare taken = TakeRunningExamination(splitter);
+    const Examination* out = LookOut(splitter);
+    SetLookOut(splitter, nullptr);
+    MSG message;
+    while (
+        PeekMessageW(&message, splitter, UM_INPUTEXAMINED, UM_INPUTEXAMINED, PM_REMOVE | PM_QS_POSTMESSAGE)) {
+        if (out && reinterpret_cast<Examination*>(message.lParam) == out) {
+            const ExaminationOwner record(reinterpret_cast<Examination*>(message.lParam));
+        }
+    }
 }

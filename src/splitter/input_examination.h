@@ -15,16 +15,18 @@ struct ExaminedInput {
     int64_t size = 0;
 };
 
-// On every change of the Input File text. Starts a look at the text, or marks that another is
-// due when one is under way. True when it had to look at once on the window's own thread
-// (no thread could be had), with what it found in `found`; false when there is nothing to
-// show yet, or no memory for the name, in which case nothing changes.
+// On every change of the Input File text. Starts a look at the text, or leaves it due when one
+// is under way. True when it had to look at once on the window's own thread (no thread could
+// be had), with what it found in `found`; false when there is nothing to show yet, or no
+// memory for the name, in which case nothing changes.
 bool ExamineInputText(HWND splitter, ExaminedInput* found);
 
-// On UM_INPUTEXAMINED. True when the look that came back is of the text the field holds now,
-// with what it found; when the text changed meanwhile, what it found is dropped and a look at
-// the latest text starts (true as above if it had to be made at once).
-bool TakeExaminedInput(HWND splitter, ExaminedInput* found);
+// On UM_INPUTEXAMINED, with the message's parameters. True when the look that came back is of
+// the text the field holds now, with what it found; when the text changed meanwhile, what it
+// found is dropped and a look at the latest text starts (true as above if it had to be made at
+// once). A message that is not the window's own look coming back is passed over untouched.
+bool TakeExaminedInput(HWND splitter, WPARAM wParam, LPARAM lParam, ExaminedInput* found);
 
-// When the window is destroyed: lets go of the look under way, which ends on its own.
+// When the window is destroyed: frees a look's result posted and not yet taken. A look still
+// under way ends on its own, and its post to the window that has gone fails.
 void DropInputExamination(HWND splitter);

@@ -6,10 +6,10 @@
 #include "fileio/medium.h"
 #include "fileio/write_behind.h"
 #include "resources/resource.h"
-#include "splitter/size_text.h"
-#include "splitter/split_plan.h"
+#include "splitter/core/size_text.h"
+#include "splitter/core/split_plan.h"
 #include "splitter/splitter.h"
-#include "toolwindow/part_names.h"
+#include "toolwindow/core/part_names.h"
 #include "toolwindow/part_series.h"
 
 namespace {

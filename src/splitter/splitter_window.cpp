@@ -8,9 +8,9 @@
 #include "common/text.h"
 #include "controls/window_icons.h"
 #include "resources/resource.h"
+#include "splitter/core/size_text.h"
+#include "splitter/core/split_plan.h"
 #include "splitter/input_examination.h"
-#include "splitter/size_text.h"
-#include "splitter/split_plan.h"
 #include "toolwindow/file_fields.h"
 
 namespace {
@@ -153,10 +153,10 @@ void ExamineInputFile(HWND splitter)
     }
 }
 
-void TakeInputExamination(HWND splitter)
+void TakeInputExamination(HWND splitter, WPARAM wParam, LPARAM lParam)
 {
     ExaminedInput found;
-    if (TakeExaminedInput(splitter, &found)) {
+    if (TakeExaminedInput(splitter, wParam, lParam, &found)) {
         ShowExaminedInput(splitter, found);
     }
 }
@@ -240,7 +240,7 @@ void OnSplitterCommand(HWND splitter, int id, int code)
     }
 }
 
-INT_PTR CALLBACK SplitterDlgProc(HWND splitter, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK SplitterDlgProc(HWND splitter, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -256,9 +256,10 @@ INT_PTR CALLBACK SplitterDlgProc(HWND splitter, UINT message, WPARAM wParam, LPA
         FinishTool(splitter, kSplitterKind);
         return TRUE;
     case UM_INPUTEXAMINED:
-        TakeInputExamination(splitter);
+        TakeInputExamination(splitter, wParam, lParam);
         return TRUE;
-    case WM_DESTROY:
+    case WM_NCDESTROY:
+        // The last the window hears: a look's post that came in meanwhile is freed too.
         DropInputExamination(splitter);
         return FALSE;
     case WM_CLOSE:

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "toolwindow/part_names.h"
+#include "toolwindow/core/part_names.h"
 
 enum class PartSearch {
     Found,      // a part in the range exists; *found is the lowest such number

@@ -9,8 +9,8 @@
 
 #include "common/messages.h"
 #include "resources/resource.h"
+#include "toolwindow/core/outcome_box.h"
 #include "toolwindow/file_fields.h"
-#include "toolwindow/outcome_box.h"
 
 // Texts of the boxes every tool shows.
 constexpr char kLowResourceText[] = "Low Resource";

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "app/opening_plan.h"
+#include "app/core/opening_plan.h"
 
 namespace {
 

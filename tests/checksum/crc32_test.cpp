@@ -1,4 +1,4 @@
-#include "checksum/crc32.h"
+#include "checksum/core/crc32.h"
 
 #include <algorithm>
 #include <array>

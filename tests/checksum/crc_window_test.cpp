@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "checksum/checksum.h"
-#include "checksum/crc32.h"
+#include "checksum/core/crc32.h"
 #include "fileio/medium.h"
 #include "fileio/seams.h"
 #include "fileio/stretches.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "checksum/crc32.h"
+#include "checksum/core/crc32.h"
 #include "e2e/program_driver.h"
 #include "support/test_support.h"
 

@@ -16,7 +16,7 @@
 #include "fileio/medium.h"
 #include "joiner/joiner_fixture.h"
 #include "resources/resource.h"
-#include "splitter/split_plan.h"
+#include "splitter/core/split_plan.h"
 #include "splitter/splitter.h"
 #include "support/media.h"
 #include "support/test_support.h"

@@ -14,10 +14,10 @@
 
 #include "joiner/joiner.h"
 #include "resources/resource.h"
-#include "splitter/split_plan.h"
+#include "splitter/core/split_plan.h"
 #include "splitter/splitter.h"
 #include "support/test_support.h"
-#include "toolwindow/part_names.h"
+#include "toolwindow/core/part_names.h"
 #include "toolwindow/tool_window.h"
 
 using namespace testsupport;

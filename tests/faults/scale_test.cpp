@@ -17,7 +17,7 @@
 #include "faults/sparse_layout.h"
 #include "joiner/joiner.h"
 #include "resources/resource.h"
-#include "splitter/split_plan.h"
+#include "splitter/core/split_plan.h"
 #include "splitter/splitter.h"
 #include "support/test_support.h"
 #include "toolwindow/tool_window.h"

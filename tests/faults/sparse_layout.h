@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "checksum/crc32.h"
+#include "checksum/core/crc32.h"
 #include "support/test_support.h"
 
 namespace faulttest {

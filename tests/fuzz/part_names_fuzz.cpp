@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "toolwindow/part_names.h"
+#include "toolwindow/core/part_names.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "splitter/size_text.h"
+#include "splitter/core/size_text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "splitter/split_plan.h"
+#include "splitter/core/split_plan.h"
 
 namespace {
 

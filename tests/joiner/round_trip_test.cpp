@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "joiner/joiner_fixture.h"
-#include "splitter/split_plan.h"
+#include "splitter/core/split_plan.h"
 #include "splitter/splitter.h"
 #include "support/test_support.h"
-#include "toolwindow/part_names.h"
+#include "toolwindow/core/part_names.h"
 
 using namespace testsupport;
 using namespace jointest;

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "settings/placement.h"
+#include "settings/core/placement.h"
 
 namespace {
 

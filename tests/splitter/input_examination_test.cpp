@@ -12,7 +12,7 @@
 #include "fileio/seams.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
-#include "splitter/split_plan.h"
+#include "splitter/core/split_plan.h"
 #include "splitter/splitter.h"
 #include "support/test_support.h"
 
@@ -131,6 +131,7 @@ TEST_F(InputExamination, ChangesWhileANameIsSlowToOpenAreLookedAtWhenItIsBack)
         HWND window = NewSplitter();
         ASSERT_NE(window, nullptr);
         ThreadStarts starts(gStartExaminationThread);
+        BlockWatch blocks(gAllocateNameBlock);
         OpenGate gate(slow_);
         WindowTextLog shown(GetDlgItem(window, IDC_SPLIT_FILE_SIZE));
         SetItemText(window, IDC_FILE_FIRST, slow_);
@@ -147,6 +148,8 @@ TEST_F(InputExamination, ChangesWhileANameIsSlowToOpenAreLookedAtWhenItIsBack)
         EXPECT_EQ(ItemText(window, IDC_SPLIT_LAST_PART), row.lastPart);
         EXPECT_EQ(starts.count(), 2) << "the latest text looked at once more";
         EXPECT_EQ(gate.opens(), row.slowOpens);
+        EXPECT_EQ(blocks.asked(), 2u);
+        EXPECT_EQ(blocks.held(), 0u) << "the out-of-date result freed with the latest";
 
         // The size found is the one the part count goes on with.
         SelectComboItem(window, IDC_SPLIT_UNITS, SplitUnitKB);
@@ -238,6 +241,41 @@ TEST_F(InputExamination, WindowGoneWhileItsInputIsLookedAtGivesEverythingBack)
     ASSERT_NE(next, nullptr);
     SetInputAndAwait(next, slow_);
     EXPECT_EQ(ItemText(next, IDC_SPLIT_FILE_SIZE), kSlowSizeText);
+}
+
+// Any program may post any message to a window: one that is not the window's own look coming
+// back is passed over, its parameters untouched, whether a look is under way or not.
+TEST_F(InputExamination, ForeignResultMessagesArePassedOver)
+{
+    HWND window = NewSplitter();
+    ASSERT_NE(window, nullptr);
+    BlockWatch blocks(gAllocateNameBlock);
+    const auto postForeign = [&] {
+        // No record of the window's: a sequence number a first look would have, and addresses
+        // that would crash a window that took them.
+        for (LPARAM bogus : {LPARAM{0}, LPARAM{0x10}, reinterpret_cast<LPARAM>(&blocks)}) {
+            ASSERT_TRUE(PostMessageW(window, UM_INPUTEXAMINED, 1, bogus));
+        }
+        MSG waiting;
+        ASSERT_EVENTUALLY(!PeekMessageW(&waiting, window, UM_INPUTEXAMINED, UM_INPUTEXAMINED, PM_NOREMOVE));
+    };
+    postForeign();
+    EXPECT_EQ(ItemText(window, IDC_SPLIT_FILE_SIZE), "") << "nothing looked at, nothing shown";
+
+    OpenGate gate(slow_);
+    WindowTextLog shown(GetDlgItem(window, IDC_SPLIT_FILE_SIZE));
+    SetItemText(window, IDC_FILE_FIRST, slow_);
+    ASSERT_TRUE(gate.PumpUntilOpens(1));
+    postForeign();
+    EXPECT_TRUE(shown.texts().empty()) << "the look under way is not taken for done";
+    EXPECT_EQ(blocks.held(), 1u);
+
+    gate.Open();
+    ASSERT_EVENTUALLY(!shown.texts().empty());
+    EXPECT_EQ(shown.texts(), std::vector<std::string>{kSlowSizeText});
+    EXPECT_EQ(blocks.held(), 0u);
+    EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
+    DestroyWindow(window);
 }
 
 TEST_F(InputExamination, WithoutAThreadTheWindowLooksItself)

@@ -1,4 +1,4 @@
-#include "splitter/size_text.h"
+#include "splitter/core/size_text.h"
 
 #include <cstring>
 #include <string>

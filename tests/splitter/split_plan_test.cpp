@@ -1,4 +1,4 @@
-#include "splitter/split_plan.h"
+#include "splitter/core/split_plan.h"
 
 #include <gtest/gtest.h>
 

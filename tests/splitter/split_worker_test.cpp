@@ -15,7 +15,7 @@
 #include "fileio/write_behind.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
-#include "splitter/split_plan.h"
+#include "splitter/core/split_plan.h"
 #include "splitter/splitter.h"
 #include "support/caller.h"
 #include "support/io_log.h"

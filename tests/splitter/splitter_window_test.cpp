@@ -13,7 +13,7 @@
 
 #include "resources/resource.h"
 #include "settings/settings.h"
-#include "splitter/split_plan.h"
+#include "splitter/core/split_plan.h"
 #include "splitter/splitter.h"
 #include "support/caller.h"
 #include "support/test_support.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "checksum/crc32.h"
+#include "checksum/core/crc32.h"
 
 namespace testsupport {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "toolwindow/part_names.h"
+#include "toolwindow/core/part_names.h"
 
 namespace testsupport {
 

@@ -17,7 +17,7 @@
 #include "fileio/seams.h"
 #include "joiner/joiner.h"
 #include "resources/resource.h"
-#include "splitter/split_plan.h"
+#include "splitter/core/split_plan.h"
 #include "splitter/splitter.h"
 #include "support/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "toolwindow/part_names.h"
+#include "toolwindow/core/part_names.h"
 
 #include <cstring>
 #include <string>

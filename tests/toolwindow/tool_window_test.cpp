@@ -10,7 +10,7 @@
 #include "fileio/seams.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
-#include "splitter/split_plan.h"
+#include "splitter/core/split_plan.h"
 #include "splitter/splitter.h"
 #include "support/caller.h"
 #include "support/test_support.h"

@@ -1,4 +1,4 @@
-#include "comparer/compare_outcome.h"
+#include "comparer/core/compare_outcome.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "checksum/crc32.h"
+#include "checksum/core/crc32.h"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define PELKARON_CRC32_CLMUL 1

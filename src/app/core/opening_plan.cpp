@@ -1,6 +1,6 @@
-#include "app/opening_plan.h"
+#include "app/core/opening_plan.h"
 
-#include "toolwindow/part_names.h"
+#include "toolwindow/core/part_names.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "common/int64_text.h"
+#include "common/core/int64_text.h"
 
 void FormatInt64(const int64_t& value, char* out)
 {

@@ -1,4 +1,4 @@
-#include "settings/placement.h"
+#include "settings/core/placement.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "toolwindow/part_names.h"
+#include "toolwindow/core/part_names.h"
 
 // The unit of the split-size number; the index of the splitter's "Units:" choice.
 enum SplitUnit : int {

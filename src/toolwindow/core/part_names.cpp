@@ -1,8 +1,8 @@
-#include "toolwindow/part_names.h"
+#include "toolwindow/core/part_names.h"
 
 #include <cstring>
 
-#include "common/int64_text.h"
+#include "common/core/int64_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "splitter/split_plan.h"
+#include "splitter/core/split_plan.h"
 
 int64_t SplitSizeInBytes(uint32_t number, int unitIndex)
 {

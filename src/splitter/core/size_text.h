@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/int64_text.h"
+#include "common/core/int64_text.h"
 
 // Room for the longest size text with its terminator. The longest is that of the largest
 // count, "8589934592.00 GB - 9,223,372,036,854,775,807 Bytes", 50 characters.
