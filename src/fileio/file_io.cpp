@@ -1,49 +1,37 @@
 #include "fileio/file_io.h"
 
+#include "common/system_calls.h"
 #include "common/text.h"
-#include "fileio/seams.h"
 #include "fileio/system_names.h"
+
+// The calls that fail on the way leave their error.
+HANDLE OpenFileOfUtf8Name(const char* name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                          DWORD disposition, DWORD attributes, HANDLE templateFile)
+{
+    const WideText system = SystemNameOf(name);
+    if (!system) {
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileW(system.get(), access, share, security, disposition, attributes, templateFile);
+}
 
 NameBlock AllocateNameBlock(size_t size)
 {
-    NameBlock block(static_cast<char*>(gAllocateNameBlock(size)));
+    NameBlock block(static_cast<char*>(calls::AllocateBlock(BlockRole::Name, size)));
     if (block) {
         block.get()[0] = '\0';
     }
     return block;
 }
 
-NameBlock ReadNameField(HWND window, int id, size_t extraRoom)
-{
-    return ReadNameControl(GetDlgItem(window, id), extraRoom);
-}
-
-NameBlock ReadNameControl(HWND control, size_t extraRoom)
-{
-    const Utf8Text text = WindowTextOf(control);
-    if (!text) {
-        return NameBlock();
-    }
-    NameBlock block = AllocateNameBlock(lstrlenA(text.get()) + 1 + extraRoom);
-    if (block) {
-        lstrcpyA(block.get(), text.get());
-    }
-    return block;
-}
-
 PageBuffer AllocatePageBuffer(size_t size)
 {
-    return PageBuffer(static_cast<unsigned char*>(gAllocateCopyBuffer(size)));
+    return PageBuffer(static_cast<unsigned char*>(calls::AllocateBlock(BlockRole::Copy, size)));
 }
 
 PageBuffer AllocateHandleList(size_t size)
 {
-    return PageBuffer(static_cast<unsigned char*>(gAllocateHandleList(size)));
-}
-
-int FieldTextLength(HWND window, int id)
-{
-    return GetWindowTextLengthW(GetDlgItem(window, id));
+    return PageBuffer(static_cast<unsigned char*>(calls::AllocateBlock(BlockRole::HandleList, size)));
 }
 
 namespace {
@@ -59,13 +47,13 @@ bool HeldByAnotherProgram(DWORD error)
 
 FileOwner OpenDiskFile(const char* name, DWORD access, DWORD share, DWORD disposition, DWORD attributes)
 {
-    FileOwner file(gCreateFile(name, access, share, nullptr, disposition, attributes, nullptr));
+    FileOwner file(calls::CreateFileOfName(name, access, share, disposition, attributes));
     for (DWORD pause : kSharedOpenPausesMs) {
         if (file.valid() || disposition != OPEN_EXISTING || !HeldByAnotherProgram(GetLastError())) {
             break;
         }
-        gPause(pause);
-        file.reset(gCreateFile(name, access, share, nullptr, disposition, attributes, nullptr));
+        calls::Sleep(pause);
+        file.reset(calls::CreateFileOfName(name, access, share, disposition, attributes));
     }
     if (file.valid() && GetFileType(file.get()) != FILE_TYPE_DISK) {
         file.reset();
@@ -83,7 +71,7 @@ FileOwner OpenForReading(const char* name)
 
 FileOwner ReopenForReading(HANDLE file)
 {
-    return FileOwner(gReOpenFile(file, GENERIC_READ, FILE_SHARE_READ, 0));
+    return FileOwner(calls::ReOpenFile(file, GENERIC_READ, FILE_SHARE_READ, 0));
 }
 
 bool SameFile(HANDLE one, HANDLE two)
@@ -146,8 +134,8 @@ bool IdentityOf(HANDLE file, FileIdentity* identity)
 
 bool NameStillNames(const char* name, const FileIdentity& identity)
 {
-    const FileOwner file(gCreateFile(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                     OPEN_EXISTING, 0, nullptr));
+    const FileOwner file(calls::CreateFileOfName(
+        name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, 0));
     FileIdentity now = {};
     return file && IdentityOf(file.get(), &now) && now == identity;
 }
@@ -155,7 +143,7 @@ bool NameStillNames(const char* name, const FileIdentity& identity)
 bool ReadFromFile(HANDLE file, void* buffer, DWORD size, DWORD* got)
 {
     *got = 0;
-    return gReadFile(file, buffer, size, got, nullptr) != FALSE;
+    return calls::ReadFile(file, buffer, size, got, nullptr) != FALSE;
 }
 
 bool SeekFile(HANDLE file, int64_t offset)
@@ -185,10 +173,10 @@ bool ReadFileAt(HANDLE file, int64_t offset, void* buffer, DWORD size)
 bool WriteToFile(HANDLE file, const void* data, DWORD size)
 {
     DWORD written = 0;
-    return gWriteFile(file, data, size, &written, nullptr) && written == size;
+    return calls::WriteFile(file, data, size, &written, nullptr) && written == size;
 }
 
 bool FlushFile(HANDLE file)
 {
-    return gFlushFile(file) != FALSE;
+    return calls::FlushFileBuffers(file) != FALSE;
 }

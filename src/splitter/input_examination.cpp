@@ -6,9 +6,9 @@
 
 #include "common/messages.h"
 #include "common/owner.h"
+#include "common/system_calls.h"
 #include "common/text.h"
 #include "fileio/file_io.h"
-#include "fileio/seams.h"
 #include "resources/resource.h"
 
 namespace {
@@ -122,8 +122,8 @@ bool BeginExamination(HWND splitter, ExaminedInput* found)
     // thread, so never before this returns.
     KeepRunningExamination(splitter, std::move(windows));
     DWORD threadId = 0;
-    const KernelOwner thread(gStartExaminationThread(nullptr, kExaminationStack, ExaminationThread, record,
-                                                     STACK_SIZE_PARAM_IS_A_RESERVATION, &threadId));
+    const KernelOwner thread(calls::StartThread(ThreadRole::Examination, kExaminationStack, ExaminationThread,
+                                                record, STACK_SIZE_PARAM_IS_A_RESERVATION, &threadId));
     if (thread) {
         threads.release();  // the thread's to let go of now
         return false;
