@@ -35,7 +35,7 @@ constexpr char kSeekPenaltyOption[] = "--seek-penalty";
 
 // The medium as the system gives it, but paying for seeks: the answer of a spinning disk on
 // Windows 8 and later, which Wine never gives.
-MediumQuery gSystemMedium = nullptr;
+QueryMediumCall gSystemMedium = nullptr;
 MediumFacts MediumWithSeekPenalty(const char* path)
 {
     MediumFacts facts = gSystemMedium(path);

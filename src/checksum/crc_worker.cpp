@@ -10,6 +10,7 @@
 #include "fileio/medium.h"
 #include "fileio/stretches.h"
 #include "resources/resource.h"
+#include "toolwindow/file_fields.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ bool ChecksumFile(HWND crc, HANDLE file, const char* name, int64_t size, uint32_
     if (CancelButtonPressed(job.cancel)) {
         return false;
     }
-    const ReadPlan asked = PlanReads(gQueryMedium(name));
+    const ReadPlan asked = PlanReads(calls::QueryMedium(name));
     // The memory for every stretch's buffer is had before anything is read, the probe of a
     // medium that gives no answer included, enough for either way it may go.
     size_t bytes = BufferBytes(asked, size);

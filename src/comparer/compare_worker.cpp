@@ -10,6 +10,7 @@
 #include "fileio/medium.h"
 #include "fileio/stretches.h"
 #include "resources/resource.h"
+#include "toolwindow/file_fields.h"
 
 namespace {
 
@@ -301,8 +302,8 @@ void RunCompare(HWND comparer)
         return;
     }
     // The two files may lie on different media: one stream when either wants it.
-    CompareFiles(comparer, one.get(), two.get(), PlanReads(gQueryMedium(nameOne.get())),
-                 PlanReads(gQueryMedium(nameTwo.get())), sizeOne, sizeTwo);
+    CompareFiles(comparer, one.get(), two.get(), PlanReads(calls::QueryMedium(nameOne.get())),
+                 PlanReads(calls::QueryMedium(nameTwo.get())), sizeOne, sizeTwo);
 }
 
 }  // namespace

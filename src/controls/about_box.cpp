@@ -2,8 +2,8 @@
 
 #include "common/module.h"
 #include "common/owner.h"
+#include "common/system_calls.h"
 #include "common/text.h"
-#include "controls/contrast.h"
 #include "controls/dpi.h"
 #include "controls/hover_buttons.h"
 #include "controls/links.h"
@@ -29,7 +29,7 @@ void DrawCaption(HWND control, HDC dc)
         RECT rect;
         GetClientRect(control, &rect);
         SetBkMode(dc, TRANSPARENT);
-        if (gHighContrastOn()) {
+        if (calls::HighContrastOn()) {
             SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         }
         wchar_t text[kCaptionTextBuffer] = L"";

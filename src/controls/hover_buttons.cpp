@@ -1,10 +1,9 @@
 #include "controls/hover_buttons.h"
 
 #include "common/owner.h"
-#include "controls/contrast.h"
+#include "common/system_calls.h"
 #include "controls/dpi.h"
 
-TrackMouseEventEntry gTrackMouseEvent = nullptr;
 WNDPROC gButtonBaseProc = nullptr;
 HWND gHotControl = nullptr;
 
@@ -80,7 +79,7 @@ struct HoverColours {
 
 HoverColours HoverColoursFor(bool hot, bool pressed)
 {
-    if (gHighContrastOn()) {
+    if (calls::HighContrastOn()) {
         if (hot || pressed) {
             return {GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHTTEXT),
                     GetSysColor(COLOR_HIGHLIGHTTEXT)};
@@ -124,8 +123,8 @@ VOID CALLBACK LeaveTimerProc(HWND control, UINT, UINT_PTR, DWORD)
 
 BOOL TrackLeave(TRACKMOUSEEVENT* request)
 {
-    if (gTrackMouseEvent) {
-        return gTrackMouseEvent(request);
+    if (calls::HasTrackMouseEvent()) {
+        return calls::TrackMouseEvent(request);
     }
     if (request->dwFlags == kCancelOnly) {
         KillTimer(request->hwndTrack, kLeaveTimerId);
@@ -244,19 +243,14 @@ void PaintLinkButton(const DRAWITEMSTRUCT& item, int dpi)
         SelectObject(dc, bold.get());
     }
     DrawFocusInset(dc, item, dpi);
-    SetTextColor(dc, gHighContrastOn() ? GetSysColor(COLOR_HOTLIGHT) : kLinkTextColour);
+    SetTextColor(dc, calls::HighContrastOn() ? GetSysColor(COLOR_HOTLIGHT) : kLinkTextColour);
     DrawCaption(dc, item, kLinkTextBuffer, nullptr);
     RestoreDC(dc, saved);
 }
 
 void InitHoverTracking()
 {
-    gTrackMouseEvent = nullptr;
-    HMODULE user32 = LoadLibraryW(L"user32.dll");
-    if (user32) {
-        gTrackMouseEvent = reinterpret_cast<TrackMouseEventEntry>(
-            reinterpret_cast<void*>(GetProcAddress(user32, "TrackMouseEvent")));
-    }
+    calls::FindTrackMouseEvent();
 }
 
 void RegisterButtonClasses(HINSTANCE instance)

@@ -27,14 +27,12 @@ constexpr int kFocusLineWidth = 1;
 constexpr UINT_PTR kLeaveTimerId = 0;
 constexpr UINT kLeaveTimerPeriod = 100;
 
-using TrackMouseEventEntry = BOOL(WINAPI*)(LPTRACKMOUSEEVENT);
-
-// TrackMouseEvent as found at start-up, or none: then a 100 ms timer stands in for it.
-extern TrackMouseEventEntry gTrackMouseEvent;
 extern WNDPROC gButtonBaseProc;
 // The one hover or link button of the process that the mouse is over, or none.
 extern HWND gHotControl;
 
+// Finds TrackMouseEvent (common/system_calls.h); where there is none, a 100 ms timer stands in
+// for it.
 void InitHoverTracking();
 void RegisterButtonClasses(HINSTANCE instance);
 

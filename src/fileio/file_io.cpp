@@ -1,39 +1,32 @@
 #include "fileio/file_io.h"
 
+#include "common/system_calls.h"
 #include "common/text.h"
-#include "fileio/seams.h"
 #include "fileio/system_names.h"
+
+// The calls that fail on the way leave their error.
+HANDLE OpenFileOfUtf8Name(const char* name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                          DWORD disposition, DWORD attributes, HANDLE templateFile)
+{
+    const WideText system = SystemNameOf(name);
+    if (!system) {
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileW(system.get(), access, share, security, disposition, attributes, templateFile);
+}
 
 NameBlock AllocateNameBlock(size_t size)
 {
-    NameBlock block(static_cast<char*>(gAllocateNameBlock(size)));
+    NameBlock block(static_cast<char*>(calls::AllocateBlock(BlockRole::Name, size)));
     if (block) {
         block.get()[0] = '\0';
     }
     return block;
 }
 
-NameBlock ReadNameField(HWND window, int id, size_t extraRoom)
-{
-    return ReadNameControl(GetDlgItem(window, id), extraRoom);
-}
-
-NameBlock ReadNameControl(HWND control, size_t extraRoom)
-{
-    const NameBlock text = WindowTextOf(control);
-    if (!text) {
-        return NameBlock();
-    }
-    NameBlock block = AllocateNameBlock(lstrlenA(text.get()) + 1 + extraRoom);
-    if (block) {
-        lstrcpyA(block.get(), text.get());
-    }
-    return block;
-}
-
 PageBuffer AllocatePageBuffer(size_t size)
 {
-    return PageBuffer(static_cast<unsigned char*>(gAllocateCopyBuffer(size)));
+    return PageBuffer(static_cast<unsigned char*>(calls::AllocateBlock(BlockRole::Copy, size)));
 }
 
 FileList AllocateHandleList(size_t count)
@@ -41,12 +34,8 @@ FileList AllocateHandleList(size_t count)
     if (count > SIZE_MAX / sizeof(HANDLE)) {
         return FileList();
     }
-    return FileList(static_cast<HANDLE*>(gAllocateHandleList(count * sizeof(HANDLE))), count);
-}
-
-int FieldTextLength(HWND window, int id)
-{
-    return GetWindowTextLengthW(GetDlgItem(window, id));
+    return FileList(static_cast<HANDLE*>(calls::AllocateBlock(BlockRole::HandleList, count * sizeof(HANDLE))),
+                    count);
 }
 
 namespace {
@@ -62,13 +51,13 @@ bool HeldByAnotherProgram(DWORD error)
 
 FileOwner OpenDiskFile(const char* name, DWORD access, DWORD share, DWORD disposition, DWORD attributes)
 {
-    FileOwner file(gCreateFile(name, access, share, nullptr, disposition, attributes, nullptr));
+    FileOwner file(calls::CreateFileOfName(name, access, share, disposition, attributes));
     for (DWORD pause : kSharedOpenPausesMs) {
         if (file.valid() || disposition != OPEN_EXISTING || !HeldByAnotherProgram(GetLastError())) {
             break;
         }
-        gPause(pause);
-        file.reset(gCreateFile(name, access, share, nullptr, disposition, attributes, nullptr));
+        calls::Sleep(pause);
+        file.reset(calls::CreateFileOfName(name, access, share, disposition, attributes));
     }
     if (file.valid() && GetFileType(file.get()) != FILE_TYPE_DISK) {
         file.reset();
@@ -86,7 +75,7 @@ FileOwner OpenForReading(const char* name)
 
 FileOwner ReopenForReading(HANDLE file)
 {
-    return FileOwner(gReOpenFile(file, GENERIC_READ, FILE_SHARE_READ, 0));
+    return FileOwner(calls::ReOpenFile(file, GENERIC_READ, FILE_SHARE_READ, 0));
 }
 
 bool SameFile(HANDLE one, HANDLE two)
@@ -149,8 +138,8 @@ bool IdentityOf(HANDLE file, FileIdentity* identity)
 
 bool NameStillNames(const char* name, const FileIdentity& identity)
 {
-    const FileOwner file(gCreateFile(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                     OPEN_EXISTING, 0, nullptr));
+    const FileOwner file(calls::CreateFileOfName(
+        name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, 0));
     FileIdentity now = {};
     return file && IdentityOf(file.get(), &now) && now == identity;
 }
@@ -158,7 +147,7 @@ bool NameStillNames(const char* name, const FileIdentity& identity)
 bool ReadFromFile(HANDLE file, void* buffer, DWORD size, DWORD* got)
 {
     *got = 0;
-    return gReadFile(file, buffer, size, got, nullptr) != FALSE;
+    return calls::ReadFile(file, buffer, size, got, nullptr) != FALSE;
 }
 
 bool SeekFile(HANDLE file, int64_t offset)
@@ -188,10 +177,10 @@ bool ReadFileAt(HANDLE file, int64_t offset, void* buffer, DWORD size)
 bool WriteToFile(HANDLE file, const void* data, DWORD size)
 {
     DWORD written = 0;
-    return gWriteFile(file, data, size, &written, nullptr) && written == size;
+    return calls::WriteFile(file, data, size, &written, nullptr) && written == size;
 }
 
 bool FlushFile(HANDLE file)
 {
-    return gFlushFile(file) != FALSE;
+    return calls::FlushFileBuffers(file) != FALSE;
 }

@@ -16,17 +16,10 @@ using PageBuffer = Owner<PageMemoryTraits<unsigned char>>;
 
 // A block of `size` bytes holding the empty name; none when there is no memory for it.
 NameBlock AllocateNameBlock(size_t size);
-// The whole text of a control, in a block of its length, the terminator and `extraRoom`
-// bytes more; none when there is no memory for it.
-NameBlock ReadNameField(HWND window, int id, size_t extraRoom = 0);
-NameBlock ReadNameControl(HWND control, size_t extraRoom = 0);
 // None when the memory cannot be had.
 PageBuffer AllocatePageBuffer(size_t size);
 // An empty list with room for `count` open files; none when the room cannot be had.
 FileList AllocateHandleList(size_t count);
-
-// The length of a control's text.
-int FieldTextLength(HWND window, int id);
 
 // Every file the tools open or create is a disk file: a device (NUL, COM1), a pipe or a FIFO
 // would swallow a split, or block a read that neither Cancel nor a close could end. Opening

@@ -71,7 +71,9 @@ SeekPenalty QuerySeekPenalty(const wchar_t* root)
     return penalty.IncursSeekPenalty ? SeekPenalty::Yes : SeekPenalty::No;
 }
 
-MediumFacts QueryMediumOf(const char* path)
+}  // namespace
+
+MediumFacts MediumOfName(const char* path)
 {
     const WideText full = FullNameOf(path);
     if (!full) {
@@ -88,18 +90,7 @@ MediumFacts QueryMediumOf(const char* path)
     return {GetDriveTypeW(root.get()), QuerySeekPenalty(root.get())};
 }
 
-// The counter split into whole seconds and the rest, so that neither product overflows.
-int64_t MicrosecondsNow()
-{
-    LARGE_INTEGER now = {};
-    LARGE_INTEGER frequency = {};
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return now.QuadPart / frequency.QuadPart * 1000000 +
-           now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
-}
-
-VolumeFacts QueryVolumeOf(const char* path)
+VolumeFacts VolumeOfName(const char* path)
 {
     VolumeFacts facts = {INT64_MAX, INT64_MAX};
     const WideText full = FullNameOf(path);
@@ -119,18 +110,12 @@ VolumeFacts QueryVolumeOf(const char* path)
     return facts;
 }
 
-}  // namespace
-
 int64_t LargestFileOn(const wchar_t* fileSystem)
 {
     const bool fat = lstrcmpiW(fileSystem, L"FAT") == 0 || lstrcmpiW(fileSystem, L"FAT12") == 0 ||
                      lstrcmpiW(fileSystem, L"FAT16") == 0 || lstrcmpiW(fileSystem, L"FAT32") == 0;
     return fat ? kLargestFatFile : INT64_MAX;
 }
-
-MediumQuery gQueryMedium = QueryMediumOf;
-ReadClock gReadClock = MicrosecondsNow;
-VolumeQuery gQueryVolume = QueryVolumeOf;
 
 ReadPlan PlanReads(const MediumFacts& medium)
 {
@@ -162,11 +147,11 @@ bool ReadsFast(HANDLE file, void* buffer)
     // the run writes it anyway.
     ZeroMemory(buffer, kProbeReadSize);
     DWORD got = 0;
-    const int64_t start = gReadClock();
+    const int64_t start = calls::ReadClock();
     if (!ReadFromFile(file, buffer, kProbeReadSize, &got) || got != kProbeReadSize) {
         return false;
     }
-    const int64_t microseconds = gReadClock() - start;
+    const int64_t microseconds = calls::ReadClock() - start;
     // got / (microseconds / 1e6) at least kFastMediumBytesPerSecond.
     return int64_t{kProbeReadSize} * 1000000 >= kFastMediumBytesPerSecond * microseconds;
 }

@@ -1,37 +1,20 @@
 // What the drive that holds a file is like, as far as reading and writing it go: whether it is
 // removable, remote or pays for every seek, what file system it has and how much room is left.
-// Each answer comes through a seam, so that a test can give any medium.
+// Each answer comes through the table of replaceable calls, so that a test can give any medium.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 
-enum class SeekPenalty { No, Yes, Unknown };
-
-struct MediumFacts {
-    UINT driveType;           // as GetDriveType gives it for the volume's root: DRIVE_FIXED, ...
-    SeekPenalty seekPenalty;  // what the storage device says; Unknown before Windows 8
-};
+#include "common/system_calls.h"
 
 // FAT12, FAT16 and FAT32 hold no file of 4 GiB or more.
 constexpr int64_t kLargestFatFile = 0xFFFFFFFFll;
 
-struct VolumeFacts {
-    int64_t largestFile;  // the largest file it can hold; INT64_MAX when it sets none or says nothing
-    int64_t freeBytes;    // room left for the calling user; INT64_MAX when it says nothing
-};
-
 // The largest file a volume of the file system named `fileSystem` (as GetVolumeInformation
 // names it) holds, INT64_MAX where it sets no limit that matters here.
 int64_t LargestFileOn(const wchar_t* fileSystem);
-
-using MediumQuery = MediumFacts (*)(const char* path);
-using VolumeQuery = VolumeFacts (*)(const char* path);
-
-// The facts of the volume that holds `path`, a file's name that need not exist yet.
-extern MediumQuery gQueryMedium;
-extern VolumeQuery gQueryVolume;
 
 // How a file is best read: several stretches side by side where the medium serves them at
 // once, or one stream in large reads where every seek costs (a spinning disk, a stick, a CD,
@@ -58,11 +41,6 @@ constexpr int64_t kFastMediumBytesPerSecond = 512 * 1024 * 1024;
 
 // A buffer for one stream holds the probe.
 static_assert(kProbeReadSize <= kSequentialReadSize);
-
-// Microseconds from a fixed start (QueryPerformanceCounter), for timing the probe: a test makes
-// a medium seem fast or slow with it.
-using ReadClock = int64_t (*)();
-extern ReadClock gReadClock;
 
 // The plan for `size` bytes of `file` on a medium that gave no answer. A file read in one
 // stretch anyway is read as one stream, unprobed; for a larger one, how long its first

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "common/owner.h"
-#include "fileio/seams.h"
+#include "common/system_calls.h"
 
 namespace {
 
@@ -58,8 +58,9 @@ void RunStretches(int64_t length, int count, void* context, StretchWork work)
         StretchBounds(length, count, index, &task.begin, &task.end);
         if (index > 0) {
             DWORD id = 0;
-            threads[static_cast<size_t>(index)].reset(gStartStretchThread(
-                nullptr, kStretchStack, StretchThread, &task, STACK_SIZE_PARAM_IS_A_RESERVATION, &id));
+            threads[static_cast<size_t>(index)].reset(
+                calls::StartThread(ThreadRole::Stretch, kStretchStack, StretchThread, &task,
+                                   STACK_SIZE_PARAM_IS_A_RESERVATION, &id));
         }
     }
     for (int index = 0; index < count && index < kMostStretches; ++index) {

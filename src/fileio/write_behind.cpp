@@ -1,6 +1,6 @@
 #include "fileio/write_behind.h"
 
-#include "fileio/seams.h"
+#include "common/system_calls.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ WriteBehind::WriteBehind(DWORD chunkSize) : chunkSize_(chunkSize), buffers_(Allo
     }
     DWORD id = 0;
     // Without a thread of its own the chunks are still written, one after the other.
-    thread_.reset(gStartWriterThread(nullptr, kWriterStack, WriterThread, this,
+    thread_.reset(calls::StartThread(ThreadRole::Writer, kWriterStack, WriterThread, this,
                                      STACK_SIZE_PARAM_IS_A_RESERVATION, &id));
 }
 

@@ -11,6 +11,7 @@
 #include "joiner/joiner.h"
 #include "resources/resource.h"
 #include "toolwindow/core/part_names.h"
+#include "toolwindow/file_fields.h"
 #include "toolwindow/part_series.h"
 
 namespace {
@@ -382,7 +383,7 @@ int64_t SeriesSize(JoinJob& job)
 bool OutputFits(JoinJob& job)
 {
     const int64_t size = SeriesSize(job);
-    const VolumeFacts volume = gQueryVolume(job.outputName.get());
+    const VolumeFacts volume = calls::QueryVolume(job.outputName.get());
     if (size > volume.largestFile) {
         ShowError(job.window, job.outputName.get(), kFileTooLargeCaption);
         return false;
@@ -419,10 +420,10 @@ void RunJoin(HWND joiner)
     if (!OutputFits(job)) {
         return;
     }
-    const MediumFacts outputMedium = gQueryMedium(job.outputName.get());
+    const MediumFacts outputMedium = calls::QueryMedium(job.outputName.get());
     job.flushOutput = FlushesBeforeDone(outputMedium);
     bool readable = true;
-    job.runSize = CopiesInRuns(gQueryMedium(job.partName.get()), outputMedium, firstPart.get(),
+    job.runSize = CopiesInRuns(calls::QueryMedium(job.partName.get()), outputMedium, firstPart.get(),
                                behind.NextBuffer(), &readable)
                       ? kRunSize
                       : kChunkSize;

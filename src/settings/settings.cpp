@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include "common/system_calls.h"
 #include "common/text.h"
 
 namespace {
@@ -44,41 +45,17 @@ void OpenKeyForReading(HKEY root, const wchar_t* path, REGSAM view, RegistryKey*
     }
 }
 
-BOOL CALLBACK AddMonitor(HMONITOR handle, HDC, LPRECT, LPARAM list)
-{
-    auto& monitors = *reinterpret_cast<std::span<Monitor>*>(list);
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    if (!monitors.empty() && GetMonitorInfoW(handle, &info)) {
-        monitors[0] = {{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom},
-                       {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom}};
-        monitors = monitors.subspan(1);
-    }
-    return TRUE;
-}
-
-size_t ListDisplayMonitors(std::span<Monitor> monitors)
-{
-    std::span<Monitor> left = monitors;
-    if (!EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&left))) {
-        return 0;
-    }
-    return monitors.size() - left.size();
-}
-
 // Moves the window to the rectangle, brought wholly onto a monitor that is there.
 bool MoveOntoMonitors(HWND window, const ScreenRect& wanted)
 {
     std::array<Monitor, kMostMonitors> monitors{};
-    const size_t count = gListMonitors(monitors);
+    const size_t count = calls::ListMonitors(monitors);
     const ScreenRect placed = PlaceOnMonitors(wanted, std::span<const Monitor>(monitors.data(), count));
     return SetWindowPos(window, nullptr, placed.left, placed.top, 0, 0,
                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != 0;
 }
 
 }  // namespace
-
-MonitorList gListMonitors = ListDisplayMonitors;
 
 RegistryKey OpenSettingsForWriting()
 {

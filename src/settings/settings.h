@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 
 #include "common/owner.h"
 #include "settings/core/placement.h"
@@ -56,7 +55,5 @@ void SaveWindowPos(HWND window, const char* name);
 // Moves the window to its stored position when there is one; shows it always.
 void RestoreWindowPos(HWND window, const char* name);
 
-// The monitors there are now, with their work areas; at most kMostMonitors.
+// The most monitors a window is brought back onto.
 constexpr size_t kMostMonitors = 16;
-using MonitorList = size_t (*)(std::span<Monitor> monitors);
-extern MonitorList gListMonitors;

@@ -5,9 +5,9 @@
 
 #include "common/messages.h"
 #include "common/owner.h"
+#include "common/system_calls.h"
 #include "common/text.h"
 #include "fileio/file_io.h"
-#include "fileio/seams.h"
 #include "resources/resource.h"
 
 namespace {
@@ -104,9 +104,8 @@ bool BeginExamination(HWND splitter, DWORD sequence, ExaminedInput* found)
         return false;
     }
     DWORD threadId = 0;
-    const KernelOwner thread(gStartExaminationThread(nullptr, kExaminationStack, ExaminationThread,
-                                                     record.get(), STACK_SIZE_PARAM_IS_A_RESERVATION,
-                                                     &threadId));
+    const KernelOwner thread(calls::StartThread(ThreadRole::Examination, kExaminationStack, ExaminationThread,
+                                                record.get(), STACK_SIZE_PARAM_IS_A_RESERVATION, &threadId));
     if (thread) {
         // Its result is taken on the window's thread, so never before this returns.
         SetLookOut(splitter, record.release());

@@ -10,6 +10,7 @@
 #include "splitter/core/split_plan.h"
 #include "splitter/splitter.h"
 #include "toolwindow/core/part_names.h"
+#include "toolwindow/file_fields.h"
 #include "toolwindow/part_series.h"
 
 namespace {
@@ -72,7 +73,7 @@ bool ReadSplitInputs(HWND splitter, SplitJob* job)
     }
     job->baseLength = strlen(job->partName.get());
 
-    job->inputMedium = gQueryMedium(inputName.get());
+    job->inputMedium = calls::QueryMedium(inputName.get());
     job->input = OpenForReading(inputName.get());
     if (!job->input.valid() || !FileSizeOf(job->input.get(), &job->inputSize)) {
         ShowError(splitter, inputName.get(), kUnableToOpenCaption);
@@ -198,11 +199,11 @@ bool SeriesCanBeWritten(SplitJob& job)
         }
     }
     BuildPartName(job.partName.get(), job.baseLength, job.style, 1);
-    job.partsMedium = gQueryMedium(job.partName.get());
+    job.partsMedium = calls::QueryMedium(job.partName.get());
     if (job.inputSize == 0) {
         return true;  // no part to write
     }
-    const VolumeFacts volume = gQueryVolume(job.partName.get());
+    const VolumeFacts volume = calls::QueryVolume(job.partName.get());
     if (std::min(job.partSize, job.inputSize) > volume.largestFile) {
         ShowError(job.window, job.partName.get(), kFileTooLargeCaption);
         return false;

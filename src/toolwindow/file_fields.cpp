@@ -3,6 +3,7 @@
 #include <commdlg.h>
 
 #include "common/owner.h"
+#include "common/system_calls.h"
 #include "common/text.h"
 
 namespace {
@@ -44,7 +45,7 @@ LRESULT CALLBACK FileNameEditProc(HWND field, UINT message, WPARAM wParam, LPARA
 // names against it (OFN_NOCHANGEDIR does not do it for the Open dialog). The name confirmed is
 // had in full, in a chooser room of the longest path's size.
 bool RunChooser(HWND owner, const wchar_t* filter, DWORD flags, const wchar_t* defaultExtension,
-                ChooserDialog dialog, NameBlock* chosen)
+                BOOL (*dialog)(OPENFILENAMEW*), NameBlock* chosen)
 {
     const WideText room = AllocateWide(kChooserRoom);
     const DWORD currentLength = GetCurrentDirectoryW(0, nullptr);
@@ -77,22 +78,43 @@ bool RunChooser(HWND owner, const wchar_t* filter, DWORD flags, const wchar_t* d
 
 }  // namespace
 
-ChooserDialog gOpenDialog = GetOpenFileNameW;
-ChooserDialog gSaveDialog = GetSaveFileNameW;
-
 bool ChooseOpenFile(HWND owner, NameBlock* chosen)
 {
-    return RunChooser(owner, kAllFilesFilter, kOpenFlags, nullptr, gOpenDialog, chosen);
+    return RunChooser(owner, kAllFilesFilter, kOpenFlags, nullptr, calls::GetOpenFileNameW, chosen);
 }
 
 bool ChooseSaveFile(HWND owner, NameBlock* chosen)
 {
-    return RunChooser(owner, kAllFilesFilter, kSaveFlags, nullptr, gSaveDialog, chosen);
+    return RunChooser(owner, kAllFilesFilter, kSaveFlags, nullptr, calls::GetSaveFileNameW, chosen);
 }
 
 bool ChoosePartFile(HWND owner, NameBlock* chosen)
 {
-    return RunChooser(owner, kPartFilesFilter, kOpenFlags, kPartDefaultExtension, gOpenDialog, chosen);
+    return RunChooser(owner, kPartFilesFilter, kOpenFlags, kPartDefaultExtension, calls::GetOpenFileNameW,
+                      chosen);
+}
+
+NameBlock ReadNameField(HWND window, int id, size_t extraRoom)
+{
+    return ReadNameControl(GetDlgItem(window, id), extraRoom);
+}
+
+NameBlock ReadNameControl(HWND control, size_t extraRoom)
+{
+    const NameBlock text = WindowTextOf(control);
+    if (!text) {
+        return NameBlock();
+    }
+    NameBlock block = AllocateNameBlock(lstrlenA(text.get()) + 1 + extraRoom);
+    if (block) {
+        lstrcpyA(block.get(), text.get());
+    }
+    return block;
+}
+
+int FieldTextLength(HWND window, int id)
+{
+    return GetWindowTextLengthW(GetDlgItem(window, id));
 }
 
 NameBlock DroppedName(HDROP drop, UINT index)

@@ -1,6 +1,6 @@
 // The tool windows' file-name fields: the file choosers behind the "..." buttons, the names of
-// dropped files, and the comparer's fields that take drops of their own. Every name is had in
-// full, of any length and in any script, in UTF-8.
+// dropped files, the comparer's fields that take drops of their own, and the names typed in. Every name is
+// had in full, of any length and in any script, in UTF-8.
 #pragma once
 
 #include <windows.h>
@@ -15,12 +15,6 @@
 // Room in a chooser for the longest path the system can store, in UTF-16 units.
 constexpr DWORD kChooserRoom = 32768;
 
-// The platform's Open and Save As dialogs (GetOpenFileNameW, GetSaveFileNameW), as seams:
-// Windows makes the chosen folder the process's current one, which Wine does not; a test does.
-using ChooserDialog = BOOL(WINAPI*)(LPOPENFILENAMEW chooser);
-extern ChooserDialog gOpenDialog;
-extern ChooserDialog gSaveDialog;
-
 // File choosers: the platform's Open and Save As dialogs owned by the tool window. True when
 // the user confirmed a name, which *chosen then holds in full. The window's thread asks for this
 // memory itself, not through the workers' seams.
@@ -29,6 +23,13 @@ bool ChooseSaveFile(HWND owner, NameBlock* chosen);
 bool ChoosePartFile(HWND owner, NameBlock* chosen);
 
 using FileChooser = bool (*)(HWND owner, NameBlock* chosen);
+
+// The whole text of a control, in a block of its length, the terminator and `extraRoom`
+// bytes more; none when there is no memory for it.
+NameBlock ReadNameField(HWND window, int id, size_t extraRoom = 0);
+NameBlock ReadNameControl(HWND control, size_t extraRoom = 0);
+// The length of a control's text.
+int FieldTextLength(HWND window, int id);
 
 // The name of dropped file `index`, whole; none when there is none (or no memory for it).
 NameBlock DroppedName(HDROP drop, UINT index);

@@ -1,8 +1,8 @@
 #include "toolwindow/tool_window.h"
 
 #include "common/owner.h"
+#include "common/system_calls.h"
 #include "common/text.h"
-#include "fileio/seams.h"
 #include "resources/resource.h"
 
 namespace {
@@ -92,7 +92,7 @@ void StartTool(HWND window, const ToolKind& kind)
     DWORD threadId = 0;
     // The worker is never waited for: its handle goes at once, and it hands the window
     // back itself.
-    const KernelOwner thread(gStartThread(nullptr, 0, kind.worker, window, 0, &threadId));
+    const KernelOwner thread(calls::StartThread(ThreadRole::Worker, 0, kind.worker, window, 0, &threadId));
     if (thread) {
         return;
     }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "checksum/checksum.h"
+#include "common/system_calls.h"
 #include "fileio/medium.h"
-#include "fileio/seams.h"
 #include "fileio/stretches.h"
 #include "resources/resource.h"
 #include "support/file_changes.h"
@@ -51,7 +51,7 @@ protected:
         std::vector<SeenBox> boxes;
         if (when == When::BeforeTheStretches) {
             // The buffers are had after the size and before any stretch reads.
-            AllocationGate gate(gAllocateCopyBuffer);
+            AllocationGate gate(BlockRole::Copy);
             ClickButton(crc_, IDC_TOOL_OK);
             ASSERT_TRUE(gate.PumpUntilWaiting(1));
             changed = ChangeFile(file, change);

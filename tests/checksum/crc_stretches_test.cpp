@@ -7,7 +7,7 @@
 
 #include "checksum/checksum.h"
 #include "checksum/core/crc32.h"
-#include "fileio/seams.h"
+#include "common/system_calls.h"
 #include "fileio/stretches.h"
 #include "resources/resource.h"
 #include "support/media.h"
@@ -71,8 +71,8 @@ TEST_F(CrcStretches, WithoutStretchThreadsEveryStretchIsReadByTheWorker)
     const std::string file = dir_.File("no-threads.bin");
     ASSERT_TRUE(WriteBytes(file, bytes));
     const std::string expected = CrcText(~Crc32UpdateBytewise(kCrc32Preset, bytes.data(), bytes.size()));
-    ScopedHook<ThreadStarter> noStretchThread(gStartStretchThread, NoThread);
-    const ThreadStarts tries(gStartStretchThread);
+    const NoThreads noStretchThread(ThreadRole::Stretch);
+    const ThreadStarts tries(ThreadRole::Stretch);
 
     EXPECT_TRUE(Run(file).empty());
 

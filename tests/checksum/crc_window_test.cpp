@@ -8,8 +8,8 @@
 
 #include "checksum/checksum.h"
 #include "checksum/core/crc32.h"
+#include "common/system_calls.h"
 #include "fileio/medium.h"
-#include "fileio/seams.h"
 #include "fileio/stretches.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
@@ -201,7 +201,7 @@ TEST_F(CrcTest, CancelBeforeTheFirstByteGivesNoResult)
 {
     const std::string file = Write("check.txt", {'1', '2', '3', '4', '5', '6', '7', '8', '9'});
     SetItemText(crc_, IDC_FILE_SECOND, "earlier");
-    AllocationGate gate(gAllocateNameBlock);
+    AllocationGate gate(BlockRole::Name);
     SetItemText(crc_, IDC_FILE_FIRST, file);
     ClickButton(crc_, IDC_TOOL_OK);
     ASSERT_EVENTUALLY(gate.waiting() == 1);
@@ -237,7 +237,7 @@ TEST_F(CrcTest, DroppedLongNameIsTakenWholeAndStarts)
 }
 
 // The Open dialog as Windows runs it: the chosen file's folder becomes the current one.
-ChooserDialog gRealOpenDialog = nullptr;
+GetOpenFileNameWCall gRealOpenDialog = nullptr;
 BOOL WINAPI OpenDialogThatMovesTheCurrentFolder(LPOPENFILENAMEW chooser)
 {
     const BOOL chosen = gRealOpenDialog(chooser);
@@ -258,7 +258,7 @@ TEST_F(CrcTest, ChooserFillsTheNameAndStartsNothing)
     ASSERT_GT(GetCurrentDirectoryA(sizeof before, before), 0u);
     TempDir elsewhere;
     ASSERT_TRUE(SetCurrentDirectoryA(elsewhere.path().c_str()));
-    ScopedHook<ChooserDialog> dialog(gOpenDialog, OpenDialogThatMovesTheCurrentFolder);
+    ScopedHook<GetOpenFileNameWCall> dialog(gOpenDialog, OpenDialogThatMovesTheCurrentFolder);
     gRealOpenDialog = dialog.previous();
     auto visit = AnswerFileDialog(crc_, file);
     ClickButton(crc_, IDC_BROWSE_FIRST);
@@ -278,9 +278,9 @@ TEST_F(CrcTest, NoMemoryForTheNameOrTheBuffersGivesLowResource)
 {
     // Large enough to be read in several stretches, whose buffers are had all at once.
     const std::string file = Write("check.bin", PatternBytes(static_cast<size_t>(kSmallestSplitFile) + 1, 8));
-    for (BlockAllocator* seam : {&gAllocateNameBlock, &gAllocateCopyBuffer}) {
-        SCOPED_TRACE(seam == &gAllocateNameBlock ? "name" : "buffers");
-        ScopedHook<BlockAllocator> noMemory(*seam, NoBlock);
+    for (BlockRole role : {BlockRole::Name, BlockRole::Copy}) {
+        SCOPED_TRACE(role == BlockRole::Name ? "name" : "buffers");
+        const NoBlocks noMemory(role);
         SetItemText(crc_, IDC_FILE_FIRST, file);
         ClickButton(crc_, IDC_TOOL_OK);
         EXPECT_TRUE(IsOneErrorBox(RunToIdle(), "Low Resource"));

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "common/system_calls.h"
 #include "comparer/comparer_fixture.h"
 #include "fileio/medium.h"
-#include "fileio/seams.h"
 #include "fileio/stretches.h"
 #include "support/file_changes.h"
 #include "support/media.h"
@@ -44,7 +44,7 @@ protected:
         Outcome outcome;
         if (when == When::BeforeTheStretches) {
             // The blocks are had after the sizes and before any stretch reads.
-            AllocationGate gate(gAllocateCopyBuffer);
+            AllocationGate gate(BlockRole::Copy);
             ASSERT_TRUE(StartHeld(gate, one, two));
             done = ChangeFile(changed, change);
             gate.Open();

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/system_calls.h"
 #include "comparer/comparer_fixture.h"
-#include "fileio/seams.h"
 #include "fileio/stretches.h"
 #include "support/media.h"
 #include "support/read_fault.h"
@@ -81,8 +81,8 @@ TEST_F(CompareStretches, TheEarliestDifferenceIsReportedWhereverItLies)
 TEST_F(CompareStretches, WithoutStretchThreadsTheWorkerComparesEveryStretch)
 {
     const std::string one = Write("one.bin", bytes_);
-    ScopedHook<ThreadStarter> noStretchThread(gStartStretchThread, NoThread);
-    const ThreadStarts tries(gStartStretchThread);
+    const NoThreads noStretchThread(ThreadRole::Stretch);
+    const ThreadStarts tries(ThreadRole::Stretch);
     EXPECT_EQ(Compare(comparer_, one, Changed({kLarge - 100, 2 * kMiB + 3})).text, OffsetText(2 * kMiB + 3));
     EXPECT_GT(tries.count(), 0) << "stretch threads were asked for, and none was had";
     EXPECT_EQ(Compare(comparer_, one, Changed({kLarge - 100})).text, OffsetText(kLarge - 100));

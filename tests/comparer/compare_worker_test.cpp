@@ -229,7 +229,7 @@ TEST_F(ComparerTest, CancelBeforeTheFirstPassEndsWithNoBox)
 {
     const std::string one = Write("one.bin", PatternBytes(1000));
     const std::string two = Write("two.bin", PatternBytes(1000));
-    AllocationGate gate(gAllocateCopyBuffer);
+    AllocationGate gate(BlockRole::Copy);
     ASSERT_TRUE(StartHeld(gate, one, two));
     ClickButton(comparer_, IDC_TOOL_CANCEL);
     gate.Open();
@@ -245,9 +245,9 @@ TEST_F(ComparerTest, NoMemoryGivesLowResourceAndClosesWhatWasOpened)
 {
     const std::string one = Write("one.bin", PatternBytes(100));
     const std::string two = Write("two.bin", PatternBytes(100));
-    for (BlockAllocator* seam : {&gAllocateNameBlock, &gAllocateCopyBuffer}) {
-        SCOPED_TRACE(seam == &gAllocateNameBlock ? "name buffer" : "blocks");
-        ScopedHook<BlockAllocator> noMemory(*seam, NoBlock);
+    for (BlockRole role : {BlockRole::Name, BlockRole::Copy}) {
+        SCOPED_TRACE(role == BlockRole::Name ? "name buffer" : "blocks");
+        const NoBlocks noMemory(role);
         const Outcome outcome = Compare(comparer_, one, two);
         EXPECT_EQ(outcome.text, "Low Resource");
         EXPECT_EQ(outcome.caption, "Error");

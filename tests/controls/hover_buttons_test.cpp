@@ -137,7 +137,7 @@ protected:
     HWND hover_ = nullptr;
     HWND next_ = nullptr;
     HWND link_ = nullptr;
-    TrackMouseEventEntry savedTrack_ = nullptr;
+    TrackMouseEventCall savedTrack_ = nullptr;
 };
 
 TEST_F(Buttons, HoverButtonFillAndFrameByState)

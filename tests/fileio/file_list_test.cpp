@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/owner.h"
+#include "common/system_calls.h"
 #include "fileio/file_io.h"
-#include "fileio/seams.h"
 #include "support/test_support.h"
 
 using namespace testsupport;
@@ -82,13 +82,13 @@ TEST_F(FileListTest, AssignedOverClosesWhatItHeld)
 TEST_F(FileListTest, NoRoomIsNoListAndHoldsNothing)
 {
     {
-        ScopedHook<BlockAllocator> noRoom(gAllocateHandleList, NoBlock);
+        NoBlocks noRoom(BlockRole::HandleList);
         FileList list = AllocateHandleList(3);
         EXPECT_FALSE(list.valid());
         EXPECT_FALSE(list.Hold(OpenAlone(names_[0].c_str())));
     }
     {
-        BlockWatch blocks(gAllocateHandleList);
+        BlockWatch blocks(BlockRole::HandleList);
         const FileList list = AllocateHandleList(SIZE_MAX / 2);
         EXPECT_FALSE(list.valid());
         EXPECT_EQ(blocks.asked(), 0u) << "a count whose bytes overflow is not asked for";

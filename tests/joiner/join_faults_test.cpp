@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/system_calls.h"
 #include "fileio/medium.h"
-#include "fileio/seams.h"
 #include "joiner/joiner.h"
 #include "joiner/joiner_fixture.h"
 #include "support/media.h"
@@ -134,8 +134,7 @@ struct DuringTheCheck {
     enum class Act { Nothing, PressCancel, UncheckDeleteParts } act = Act::Nothing;
 };
 DuringTheCheck gCheck;
-FileFlusher gRealFlush = nullptr;
-FileReader gRealRead = nullptr;
+FlushFileBuffersCall gRealFlush = nullptr;
 
 BOOL WINAPI FlushThenCheck(HANDLE file)
 {
@@ -155,11 +154,11 @@ BOOL WINAPI FlushThenCheck(HANDLE file)
 
 // While the last part (the only one of 3000 bytes) is read back, another program tries to
 // rewrite part 1, which was checked before it.
-BOOL WINAPI ReadWhileAnotherRewritesPartOne(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got,
-                                            LPOVERLAPPED overlapped)
+BOOL ReadWhileAnotherRewritesPartOne(const ReadCall& call, const NextOf<ReadCall>& next)
 {
     LARGE_INTEGER length = {};
-    if (gCheck.checking && !gCheck.triedPartOne && GetFileSizeEx(file, &length) && length.QuadPart == 3000) {
+    if (gCheck.checking && !gCheck.triedPartOne && GetFileSizeEx(call.file, &length) &&
+        length.QuadPart == 3000) {
         gCheck.triedPartOne = true;
         HANDLE part =
             CreateFileA(gCheck.firstPart.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -172,7 +171,7 @@ BOOL WINAPI ReadWhileAnotherRewritesPartOne(HANDLE file, LPVOID buffer, DWORD si
             CloseHandle(part);
         }
     }
-    return gRealRead(file, buffer, size, got, overlapped);
+    return next(call);
 }
 
 TEST_F(JoinFaults, PartsStayHeldFromTheirCheckUntilTheyAreDeleted)
@@ -183,10 +182,9 @@ TEST_F(JoinFaults, PartsStayHeldFromTheirCheckUntilTheyAreDeleted)
     const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
     gCheck = {};
     gCheck.firstPart = PartName(Base(), Form::ThreeDigit, 1);
-    ScopedHook<FileFlusher> flush(gFlushFile, FlushThenCheck);
+    ScopedHook<FlushFileBuffersCall> flush(gFlushFile, FlushThenCheck);
     gRealFlush = flush.previous();
-    ScopedHook<FileReader> read(gReadFile, ReadWhileAnotherRewritesPartOne);
-    gRealRead = read.previous();
+    const ActiveFake<ReadCall> read(ReadWhileAnotherRewritesPartOne);
 
     const auto seen = Join(gCheck.firstPart, "", true);
 
@@ -209,7 +207,7 @@ TEST_F(JoinFaults, CancelOrUncheckingDuringTheCheckKeepsEveryPart)
         gCheck = {};
         gCheck.joiner = joiner_;
         gCheck.act = act;
-        ScopedHook<FileFlusher> flush(gFlushFile, FlushThenCheck);
+        ScopedHook<FlushFileBuffersCall> flush(gFlushFile, FlushThenCheck);
         gRealFlush = flush.previous();
 
         const auto seen = Join(PartName(Base(), Form::ThreeDigit, 1), "", true);
@@ -228,7 +226,7 @@ TEST_F(JoinFaults, NoRoomToHoldThePartsDeletesNothing)
     const std::vector<size_t> sizes = {1000, 2000, 3000};
     const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
     // The list of parts to hold is the one request that fails.
-    ScopedHook<BlockAllocator> noList(gAllocateHandleList, NoBlock);
+    const NoBlocks noList(BlockRole::HandleList);
 
     const auto seen = Join(PartName(Base(), Form::ThreeDigit, 1), "", true);
 
@@ -392,17 +390,14 @@ int gRefusals = 0;   // opens of the part still to be refused
 DWORD gRefusal = 0;  // with this error
 std::string gRefusedPart;
 DWORD gPausedMs = 0;
-FileOpener gRealOpen = nullptr;
-
-HANDLE WINAPI RefusePartAFewTimes(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                                  DWORD disposition, DWORD attributes, HANDLE templateFile)
+HANDLE RefusePartAFewTimes(const OpenCall& call, const NextOf<OpenCall>& next)
 {
-    if (gRefusals > 0 && access != 0 && gRefusedPart == name) {
+    if (gRefusals > 0 && call.access != 0 && gRefusedPart == call.name) {
         --gRefusals;
         SetLastError(gRefusal);
         return INVALID_HANDLE_VALUE;
     }
-    return gRealOpen(name, access, share, security, disposition, attributes, templateFile);
+    return next(call);
 }
 
 void WINAPI NotedPause(DWORD milliseconds)
@@ -425,9 +420,8 @@ TEST_F(JoinFaults, PartHeldForAMomentByAnotherProgramIsWaitedFor)
         {"held for good", ERROR_SHARING_VIOLATION, 1000, false},
         {"denied", ERROR_ACCESS_DENIED, 1, false},
     };
-    ScopedHook<FileOpener> open(gCreateFile, RefusePartAFewTimes);
-    gRealOpen = open.previous();
-    ScopedHook<Pause> pause(gPause, NotedPause);
+    const ActiveFake<OpenCall> open(RefusePartAFewTimes);
+    ScopedHook<SleepCall> pause(gPause, NotedPause);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);

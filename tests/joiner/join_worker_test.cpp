@@ -33,17 +33,16 @@ BOOL WINAPI FailFlush(HANDLE)
 std::string gPartFive;
 HWND gJoiner = nullptr;
 bool gPressed = false;
-FileReader gRealRead = nullptr;
 
-BOOL WINAPI ReadThenPressCancelInPartFive(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got,
-                                          LPOVERLAPPED overlapped)
+BOOL ReadThenPressCancelInPartFive(const ReadCall& call, const NextOf<ReadCall>& next)
 {
-    const BOOL ok = gRealRead(file, buffer, size, got, overlapped);
+    const BOOL ok = next(call);
     FileIdentity read = {};
     const FileOwner five(CreateFileA(gPartFive.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                      OPEN_EXISTING, 0, nullptr));
     FileIdentity named = {};
-    if (!gPressed && IdentityOf(file, &read) && five && IdentityOf(five.get(), &named) && read == named) {
+    if (!gPressed && IdentityOf(call.file, &read) && five && IdentityOf(five.get(), &named) &&
+        read == named) {
         gPressed = true;
         SendMessageA(gJoiner, WM_COMMAND, MAKEWPARAM(IDC_TOOL_CANCEL, BN_CLICKED), 0);
     }
@@ -78,8 +77,8 @@ TEST_F(JoinWorker, JoinsThreePartsInOrderShowingEachPartInTheTitle)
 TEST_F(JoinWorker, WithoutAWriterThreadTheOutputIsTheSame)
 {
     const auto joined = MakeParts(Base(), Form::FourDigit, {1048576 + 70000, 65536, 12345});
-    ScopedHook<ThreadStarter> noWriter(gStartWriterThread, NoThread);
-    const ThreadStarts tries(gStartWriterThread);
+    const NoThreads noWriter(ThreadRole::Writer);
+    const ThreadStarts tries(ThreadRole::Writer);
 
     const auto seen = Join(Base() + ".0001", "", true);
 
@@ -295,8 +294,7 @@ TEST_F(JoinWorker, CancelDuringPartFiveStopsWithinAChunkAndKeepsEveryPart)
     gPartFive = PartName(Base(), Form::ThreeDigit, 5);
     gJoiner = joiner_;
     gPressed = false;
-    ScopedHook<FileReader> press(gReadFile, ReadThenPressCancelInPartFive);
-    gRealRead = press.previous();
+    const ActiveFake<ReadCall> press(ReadThenPressCancelInPartFive);
 
     const auto seen = Join(Base() + ".001", "", true);
 
@@ -442,7 +440,7 @@ TEST_F(JoinWorker, FailedFlushDeletesNoPart)
 {
     const std::vector<size_t> sizes = {1000, 2000};
     const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
-    ScopedHook<FileFlusher> failing(gFlushFile, FailFlush);
+    ScopedHook<FlushFileBuffersCall> failing(gFlushFile, FailFlush);
 
     const auto seen = Join(Base() + ".001", "", true);
 
@@ -480,9 +478,9 @@ TEST_F(JoinWorker, PartChangedAfterItWasJoinedIsNotDeleted)
 TEST_F(JoinWorker, MemoryThatCannotBeHadCreatesNothing)
 {
     MakeParts(Base(), Form::ThreeDigit, {10, 20});
-    for (BlockAllocator* hook : {&gAllocateCopyBuffer, &gAllocateNameBlock}) {
-        SCOPED_TRACE(hook == &gAllocateCopyBuffer ? "copy buffer" : "name block");
-        ScopedHook<BlockAllocator> failing(*hook, NoBlock);
+    for (BlockRole role : {BlockRole::Copy, BlockRole::Name}) {
+        SCOPED_TRACE(role == BlockRole::Copy ? "copy buffer" : "name block");
+        const NoBlocks failing(role);
 
         const auto seen = Join(Base() + ".001", "", true);
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/system_calls.h"
 #include "fileio/file_io.h"
-#include "fileio/seams.h"
 #include "joiner/joiner.h"
 #include "resources/resource.h"
 #include "support/caller.h"

@@ -129,7 +129,7 @@ TEST_F(WindowPosition, StoredValuesTakenOrRefused)
         {"on the monitor to the right", true, bytes(1500, 600, 8), true, 1500, 600},
         {"on the monitor to the right, now gone", false, bytes(1500, 600, 8), true, 1024 - width, 600},
     };
-    ScopedHook<MonitorList> layout(gListMonitors, TestMonitors);
+    ScopedHook<ListMonitorsCall> layout(gListMonitors, TestMonitors);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         gSecondMonitor = row.secondMonitor;

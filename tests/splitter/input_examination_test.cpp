@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/messages.h"
-#include "fileio/seams.h"
+#include "common/system_calls.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "splitter/core/split_plan.h"
@@ -130,8 +130,8 @@ TEST_F(InputExamination, ChangesWhileANameIsSlowToOpenAreLookedAtWhenItIsBack)
         SCOPED_TRACE(row.what);
         HWND window = NewSplitter();
         ASSERT_NE(window, nullptr);
-        ThreadStarts starts(gStartExaminationThread);
-        BlockWatch blocks(gAllocateNameBlock);
+        ThreadStarts starts(ThreadRole::Examination);
+        BlockWatch blocks(BlockRole::Name);
         OpenGate gate(slow_);
         WindowTextLog shown(GetDlgItem(window, IDC_SPLIT_FILE_SIZE));
         SetItemText(window, IDC_FILE_FIRST, slow_);
@@ -164,7 +164,7 @@ TEST_F(InputExamination, EachWindowLooksOnItsOwn)
     HWND other = NewSplitter();
     ASSERT_NE(held, nullptr);
     ASSERT_NE(other, nullptr);
-    ThreadStarts starts(gStartExaminationThread);
+    ThreadStarts starts(ThreadRole::Examination);
     OpenGate gate(slow_);
     SetItemText(held, IDC_FILE_FIRST, slow_);
     ASSERT_TRUE(gate.PumpUntilOpens(1));
@@ -211,7 +211,7 @@ TEST_F(InputExamination, WindowGoneWhileItsInputIsLookedAtGivesEverythingBack)
         SCOPED_TRACE(row.what);
         HWND window = NewSplitter();
         ASSERT_NE(window, nullptr);
-        BlockWatch blocks(gAllocateNameBlock);
+        BlockWatch blocks(BlockRole::Name);
         OpenGate gate(slow_);
         SetItemText(window, IDC_FILE_FIRST, slow_);
         ASSERT_TRUE(gate.PumpUntilOpens(1));
@@ -249,7 +249,7 @@ TEST_F(InputExamination, ForeignResultMessagesArePassedOver)
 {
     HWND window = NewSplitter();
     ASSERT_NE(window, nullptr);
-    BlockWatch blocks(gAllocateNameBlock);
+    BlockWatch blocks(BlockRole::Name);
     const auto postForeign = [&] {
         // No record of the window's: a sequence number a first look would have, and addresses
         // that would crash a window that took them.
@@ -283,8 +283,8 @@ TEST_F(InputExamination, WithoutAThreadTheWindowLooksItself)
     HWND window = NewSplitter();
     ASSERT_NE(window, nullptr);
     {
-        BlockWatch blocks(gAllocateNameBlock);
-        ScopedHook<ThreadStarter> noThread(gStartExaminationThread, NoThread);
+        BlockWatch blocks(BlockRole::Name);
+        const NoThreads noThread(ThreadRole::Examination);
         SetItemText(window, IDC_FILE_FIRST, slow_);
         EXPECT_EQ(ItemText(window, IDC_SPLIT_FILE_SIZE), kSlowSizeText) << "at once, as the text changed";
         EXPECT_EQ(ItemText(window, IDC_SPLIT_PARTS), "3");
@@ -297,13 +297,13 @@ TEST_F(InputExamination, WithoutAThreadTheWindowLooksItself)
     }
 
     // A change made during a look that had a thread is looked at without one when none is left.
-    ThreadStarts starts(gStartExaminationThread);
+    ThreadStarts starts(ThreadRole::Examination);
     OpenGate gate(slow_);
     SetItemText(window, IDC_FILE_FIRST, slow_);
     ASSERT_TRUE(gate.PumpUntilOpens(1));
     SetItemText(window, IDC_FILE_FIRST, fast_);
     WindowTextLog shown(GetDlgItem(window, IDC_SPLIT_FILE_SIZE));
-    ScopedHook<ThreadStarter> noThread(gStartExaminationThread, NoThread);
+    const NoThreads noThread(ThreadRole::Examination);
     gate.Open();
     ASSERT_EVENTUALLY(!shown.texts().empty());
     EXPECT_EQ(shown.texts(), std::vector<std::string>{"100 Bytes"});

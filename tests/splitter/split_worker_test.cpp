@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/system_calls.h"
 #include "fileio/medium.h"
-#include "fileio/seams.h"
 #include "fileio/write_behind.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
@@ -321,13 +321,11 @@ TEST_F(SplitWorker, CancelSeenAtThePartsFirstTestLeavesItEmptyAndCreatesNoFurthe
 // Presses Cancel, as the user does, once the first bytes of the split are on disk: the first
 // write through the workers' write call posts the press.
 HWND gCancelAfterWriteWindow = nullptr;
-FileWriter gCancelAfterWriteReal = nullptr;
 volatile LONG gCancelPosted = 0;
 
-BOOL WINAPI WriteThenPressCancel(HANDLE file, LPCVOID data, DWORD size, LPDWORD written,
-                                 LPOVERLAPPED overlapped)
+BOOL WriteThenPressCancel(const WriteCall& call, const NextOf<WriteCall>& next)
 {
-    const BOOL ok = gCancelAfterWriteReal(file, data, size, written, overlapped);
+    const BOOL ok = next(call);
     if (ok && InterlockedExchange(&gCancelPosted, 1) == 0) {
         HWND window = gCancelAfterWriteWindow;
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_TOOL_CANCEL, BN_CLICKED),
@@ -345,8 +343,7 @@ TEST_F(SplitWorker, CancelDuringAPartClosesItWithWhatItHasAndCreatesNoFurtherPar
     Fill(input, "", "16", SplitUnitMB, PartStyleThreeDigit);
     gCancelAfterWriteWindow = window_;
     gCancelPosted = 0;
-    ScopedHook<FileWriter> pressCancel(gWriteFile, WriteThenPressCancel);
-    gCancelAfterWriteReal = pressCancel.previous();
+    const ActiveFake<WriteCall> pressCancel(WriteThenPressCancel);
 
     const std::vector<SeenBox> boxes = Run();
     ASSERT_EQ(gCancelPosted, 1);
@@ -591,13 +588,12 @@ TEST_F(SplitWorker, NineHundredNinetyNinePartsFitTheThreeDigitStyle)
 // Fails the name block asked for with the given number, counting from 1.
 LONG gNameBlockToFail = 0;
 LONG gNameBlocksAsked = 0;
-BlockAllocator gRealNameBlock = nullptr;  // the allocation the failing one passes the others to
-void* FailingNameBlock(size_t size)
+void* FailingNameBlock(const BlockCall& call, const NextOf<BlockCall>& next)
 {
-    if (InterlockedIncrement(&gNameBlocksAsked) == gNameBlockToFail) {
+    if (call.role == BlockRole::Name && InterlockedIncrement(&gNameBlocksAsked) == gNameBlockToFail) {
         return nullptr;
     }
-    return gRealNameBlock(size);
+    return next(call);
 }
 
 TEST_F(SplitWorker, NoCopyBufferShowsLowResourceAndWritesNoPart)
@@ -606,7 +602,7 @@ TEST_F(SplitWorker, NoCopyBufferShowsLowResourceAndWritesNoPart)
     Fill(input, "", "1", SplitUnitMB, PartStyleThreeDigit);
     std::vector<SeenBox> boxes;
     {
-        ScopedHook<BlockAllocator> noBlock(gAllocateCopyBuffer, NoBlock);
+        const NoBlocks noBlock(BlockRole::Copy);
         boxes = Run();
     }
     EXPECT_TRUE(IsOneErrorBox(boxes, "Low Resource"));
@@ -626,8 +622,7 @@ TEST_F(SplitWorker, NoNameBufferShowsLowResourceAndWritesNoPart)
             gNameBlockToFail = failing;
             std::vector<SeenBox> boxes;
             {
-                ScopedHook<BlockAllocator> failingBlock(gAllocateNameBlock, FailingNameBlock);
-                gRealNameBlock = failingBlock.previous();
+                const ActiveFake<BlockCall> failingBlock(FailingNameBlock);
                 boxes = Run();
             }
             EXPECT_TRUE(IsOneErrorBox(boxes, "Low Resource"));
@@ -682,7 +677,7 @@ TEST_F(SplitWorker, TwoWindowsSplitAtOnceEachWithItsOwnTitleAndCancel)
     SelectComboItem(other, IDC_SPLIT_EXTENSION, PartStyleFourDigit);
 
     {
-        AllocationGate gate(gAllocateCopyBuffer);
+        AllocationGate gate(BlockRole::Copy);
         ClickButton(window_, IDC_TOOL_OK);
         ClickButton(other, IDC_TOOL_OK);
         ASSERT_TRUE(gate.PumpUntilWaiting(2));
@@ -835,8 +830,8 @@ TEST_F(SplitWorker, WithoutAWriterThreadThePartsAreTheSame)
     const std::string input = MakeInput("no-writer.bin", static_cast<size_t>(3 * kMegabyte + 777));
     const std::string base = dir_.File("no-writer-parts");
     Fill(input, base, "1", SplitUnitMB, PartStyleFourDigit);
-    ScopedHook<ThreadStarter> noWriter(gStartWriterThread, NoThread);
-    const ThreadStarts tries(gStartWriterThread);
+    const NoThreads noWriter(ThreadRole::Writer);
+    const ThreadStarts tries(ThreadRole::Writer);
 
     EXPECT_TRUE(Run().empty());
 

@@ -1,7 +1,6 @@
 #include "support/file_changes.h"
 
 #include <atomic>
-#include <optional>
 #include <vector>
 
 #include "support/files.h"
@@ -13,13 +12,13 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-FileOpener gRealOpen = nullptr;
-FileReopener gRealReopen = nullptr;
+ReOpenFileCall gRealReopen = nullptr;
 
-HANDLE WINAPI SharedOpen(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES security, DWORD disposition,
-                         DWORD attributes, HANDLE templateFile)
+HANDLE SharedOpen(const OpenCall& call, const NextOf<OpenCall>& next)
 {
-    return gRealOpen(name, access, kShareAll, security, disposition, attributes, templateFile);
+    OpenCall shared = call;
+    shared.share = kShareAll;
+    return next(shared);
 }
 
 HANDLE WINAPI SharedReopen(HANDLE file, DWORD access, DWORD, DWORD flags)
@@ -29,7 +28,7 @@ HANDLE WINAPI SharedReopen(HANDLE file, DWORD access, DWORD, DWORD flags)
 
 std::string gReopenedName;
 FileKey gReopenedFile;
-FileReopener gOtherReopen = nullptr;
+ReOpenFileCall gOtherReopen = nullptr;
 
 HANDLE WINAPI ReopenNamed(HANDLE file, DWORD access, DWORD share, DWORD flags)
 {
@@ -47,9 +46,8 @@ HANDLE OpenToChange(const std::string& path)
 
 }  // namespace
 
-SharedOpens::SharedOpens() : open_(gCreateFile, SharedOpen), reopen_(gReOpenFile, SharedReopen)
+SharedOpens::SharedOpens() : open_(SharedOpen), reopen_(gReOpenFile, SharedReopen)
 {
-    gRealOpen = open_.previous();
     gRealReopen = reopen_.previous();
 }
 
@@ -114,41 +112,38 @@ struct ReadAction {
 };
 
 ReadAction gAction;
-std::optional<ScopedHook<FileReader>> gActionHook;
-FileReader gActionRead = nullptr;
 
-BOOL WINAPI ActingRead(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED overlapped)
+BOOL ActingRead(const ReadCall& call, const NextOf<ReadCall>& next)
 {
-    if (!gAction.taken) {
-        LARGE_INTEGER position = {};
-        const LARGE_INTEGER zero = {};
-        if (!overlapped && KeyOfHandle(file) == gAction.file &&
-            SetFilePointerEx(file, zero, &position, FILE_CURRENT) &&
-            position.QuadPart + size > gAction.offset && !gAction.taken.exchange(true)) {
-            gAction.action();
-            gAction.done = true;
-        }
+    int64_t position = 0;
+    if (!gAction.taken && !call.overlapped && KeyOfHandle(call.file) == gAction.file &&
+        ReadPosition(call, &position) && position + call.size > gAction.offset &&
+        !gAction.taken.exchange(true)) {
+        gAction.action();
+        gAction.done = true;
     }
-    return gActionRead(file, buffer, size, got, overlapped);
+    return next(call);
 }
 
-}  // namespace
-
-ActionAtRead::ActionAtRead(const std::string& path, int64_t offset, std::function<void()> action)
+// The action is set before its fake is active.
+FakeOf<ReadCall> SetAction(const std::string& path, int64_t offset, std::function<void()> action)
 {
     gAction.file = KeyOf(path);
     gAction.offset = offset;
     gAction.action = std::move(action);
     gAction.taken = false;
     gAction.done = false;
-    gActionHook.emplace(gReadFile, ActingRead);
-    gActionRead = gActionHook->previous();
+    return ActingRead;
 }
 
-ActionAtRead::~ActionAtRead()
+}  // namespace
+
+ActionAtRead::ActionAtRead(const std::string& path, int64_t offset, std::function<void()> action)
+    : fake_(SetAction(path, offset, std::move(action)))
 {
-    gActionHook.reset();
 }
+
+ActionAtRead::~ActionAtRead() = default;
 
 bool ActionAtRead::done() const
 {

@@ -9,7 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "fileio/seams.h"
+#include "common/system_calls.h"
+#include "support/call_fakes.h"
 #include "support/workers.h"
 
 namespace testsupport {
@@ -24,8 +25,8 @@ public:
     SharedOpens& operator=(const SharedOpens&) = delete;
 
 private:
-    ScopedHook<FileOpener> open_;
-    ScopedHook<FileReopener> reopen_;
+    ActiveFake<OpenCall> open_;
+    ScopedHook<ReOpenFileCall> reopen_;
 };
 
 // While it lives, a worker's reopen of the file that `path` names now opens whatever that name
@@ -38,7 +39,7 @@ public:
     ReopenByName& operator=(const ReopenByName&) = delete;
 
 private:
-    ScopedHook<FileReopener> reopen_;
+    ScopedHook<ReOpenFileCall> reopen_;
 };
 
 enum class FileChange {
@@ -59,6 +60,9 @@ public:
     ActionAtRead(const ActionAtRead&) = delete;
     ActionAtRead& operator=(const ActionAtRead&) = delete;
     bool done() const;
+
+private:
+    ActiveFake<ReadCall> fake_;
 };
 
 }  // namespace testsupport

@@ -1,7 +1,7 @@
 // High contrast as a test wants it: on or off, whatever the system's setting.
 #pragma once
 
-#include "controls/contrast.h"
+#include "common/system_calls.h"
 #include "support/workers.h"
 
 namespace testsupport {
@@ -15,7 +15,7 @@ public:
     void Set(bool on);
 
 private:
-    ScopedHook<HighContrastQuery> hook_;
+    ScopedHook<HighContrastCall> hook_;
 };
 
 }  // namespace testsupport

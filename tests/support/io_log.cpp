@@ -15,28 +15,26 @@ std::mutex gLock;
 std::vector<IoStep> gSteps;
 long gWritesUnderway = 0;
 bool gReadDuringWrite = false;
-FileReader gRealRead = nullptr;
-FileWriter gRealWrite = nullptr;
 
-BOOL WINAPI LoggedRead(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED overlapped)
+BOOL LoggedRead(const ReadCall& call, const NextOf<ReadCall>& next)
 {
     {
         const std::lock_guard<std::mutex> hold(gLock);
-        gSteps.push_back({'R', size});
+        gSteps.push_back({'R', call.size});
         gReadDuringWrite = gReadDuringWrite || gWritesUnderway > 0;
     }
-    return gRealRead(file, buffer, size, got, overlapped);
+    return next(call);
 }
 
-BOOL WINAPI LoggedWrite(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped)
+BOOL LoggedWrite(const WriteCall& call, const NextOf<WriteCall>& next)
 {
     {
         const std::lock_guard<std::mutex> hold(gLock);
-        gSteps.push_back({'W', size});
+        gSteps.push_back({'W', call.size});
         ++gWritesUnderway;
     }
     Sleep(2);
-    const BOOL ok = gRealWrite(file, data, size, written, overlapped);
+    const BOOL ok = next(call);
     const std::lock_guard<std::mutex> hold(gLock);
     --gWritesUnderway;
     return ok;
@@ -44,11 +42,9 @@ BOOL WINAPI LoggedWrite(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, 
 
 }  // namespace
 
-IoLog::IoLog() : reads_(gReadFile, LoggedRead), writes_(gWriteFile, LoggedWrite)
+IoLog::IoLog() : reads_(LoggedRead), writes_(LoggedWrite)
 {
     const std::lock_guard<std::mutex> hold(gLock);
-    gRealRead = reads_.previous();
-    gRealWrite = writes_.previous();
     gSteps.clear();
     gWritesUnderway = 0;
     gReadDuringWrite = false;

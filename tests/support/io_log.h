@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fileio/medium.h"
+#include "support/call_fakes.h"
 #include "support/media.h"
-#include "support/workers.h"
 
 namespace testsupport {
 
@@ -34,8 +34,8 @@ public:
     bool readDuringWrite() const;
 
 private:
-    ScopedHook<FileReader> reads_;
-    ScopedHook<FileWriter> writes_;
+    ActiveFake<ReadCall> reads_;
+    ActiveFake<WriteCall> writes_;
 };
 
 // The media a copy (a split, a join) is tried on, and whether it moves runs there: where reads

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/system_calls.h"
 #include "fileio/medium.h"
-#include "fileio/seams.h"
 #include "support/workers.h"
 
 namespace testsupport {
@@ -22,7 +22,7 @@ public:
     void Place(const std::string& path, const MediumFacts& facts);
 
 private:
-    ScopedHook<MediumQuery> hook_;
+    ScopedHook<QueryMediumCall> hook_;
 };
 
 // While it lives, every name lies on a volume of `facts`: a test gives a drive any largest file
@@ -34,7 +34,7 @@ public:
     FakeVolume& operator=(const FakeVolume&) = delete;
 
 private:
-    ScopedHook<VolumeQuery> hook_;
+    ScopedHook<QueryVolumeCall> hook_;
 };
 
 // While it lives, the workers' flushes are counted, and each fails (ERROR_WRITE_FAULT) when
@@ -47,7 +47,7 @@ public:
     int count() const;
 
 private:
-    ScopedHook<FileFlusher> hook_;
+    ScopedHook<FlushFileBuffersCall> hook_;
 };
 
 // Media the tests name.
@@ -65,7 +65,7 @@ public:
     ProbeTime& operator=(const ProbeTime&) = delete;
 
 private:
-    ScopedHook<ReadClock> hook_;
+    ScopedHook<ReadClockCall> hook_;
 };
 // A read of kProbeReadSize taking this long comes from the page cache, or from a spinning disk.
 constexpr int64_t kFastProbeMicroseconds = 200;

@@ -4,38 +4,39 @@ namespace testsupport {
 
 namespace {
 
-FileOpener gGatePreviousOpen = nullptr;
 std::string gGatedName;
 long gGateHeld = 0;
 volatile LONG gGateOpens = 0;
 HANDLE gGateOpened = nullptr;
 HANDLE gGateFirstArrived = nullptr;
 
-HANDLE WINAPI GatedOpen(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                        DWORD disposition, DWORD attributes, HANDLE templateFile)
+HANDLE GatedOpen(const OpenCall& call, const NextOf<OpenCall>& next)
 {
-    if (name && gGatedName == name) {
+    if (call.name && gGatedName == call.name) {
         const LONG number = InterlockedIncrement(&gGateOpens);
         SetEvent(gGateFirstArrived);
         if (number <= gGateHeld) {
             WaitForSingleObject(gGateOpened, kDefaultTimeoutMs);
         }
     }
-    return gGatePreviousOpen(name, access, share, security, disposition, attributes, templateFile);
+    return next(call);
+}
+
+// The gate is set before its fake is active. The events stay: an open let through may not have
+// returned from its wait yet.
+FakeOf<OpenCall> SetGate(const std::string& name, long held)
+{
+    gGatedName = name;
+    gGateHeld = held;
+    gGateOpens = 0;
+    gGateOpened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    gGateFirstArrived = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    return GatedOpen;
 }
 
 }  // namespace
 
-OpenGate::OpenGate(const std::string& name, long held) : hook_(gCreateFile, GatedOpen)
-{
-    gGatePreviousOpen = hook_.previous();
-    gGatedName = name;
-    gGateHeld = held;
-    gGateOpens = 0;
-    // The events stay: an open let through may not have returned from its wait yet.
-    gGateOpened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    gGateFirstArrived = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-}
+OpenGate::OpenGate(const std::string& name, long held) : fake_(SetGate(name, held)) {}
 
 OpenGate::~OpenGate()
 {

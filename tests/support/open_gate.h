@@ -1,4 +1,4 @@
-// A gate on the opens of one file name through the workers' open call (gCreateFile), for a
+// A gate on the opens of one file name through the workers' open call, for a
 // test that needs an open to be slow at a known point: the open of a name on a slow or
 // unreachable drive.
 #pragma once
@@ -9,9 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fileio/seams.h"
+#include "support/call_fakes.h"
 #include "support/pump.h"
-#include "support/workers.h"
 
 namespace testsupport {
 
@@ -34,7 +33,7 @@ public:
     void Open();
 
 private:
-    ScopedHook<FileOpener> hook_;
+    ActiveFake<OpenCall> fake_;
 };
 
 }  // namespace testsupport

@@ -2,11 +2,9 @@
 
 #include <array>
 #include <atomic>
-#include <optional>
+#include <functional>
 
-#include "fileio/seams.h"
 #include "support/read_log.h"
-#include "support/workers.h"
 
 namespace testsupport {
 
@@ -20,82 +18,60 @@ struct FaultTarget {
     std::atomic<bool> hit{false};
 };
 
-// A few faults may be armed at once, one file each; the hook is in place while any is.
+// A few faults may be armed at once, one file each.
 std::array<FaultTarget, 4> gTargets;
-std::optional<ScopedHook<FileReader>> gHook;
-// The real read stays here after the hook is gone, for a read that is still on its way.
-FileReader gRealRead = nullptr;
-int gArmed = 0;
 
-FaultTarget* TargetOf(HANDLE file)
+// Each fault looks at the reads of its own file only.
+BOOL FaultyRead(FaultTarget* target, const ReadCall& call, const NextOf<ReadCall>& next)
 {
-    const FileKey key = KeyOfHandle(file);
-    if (key == FileKey{}) {
-        return nullptr;
+    int64_t position = 0;
+    const FileKey key = KeyOfHandle(call.file);
+    if (key == FileKey{} || !(key == target->file) || !ReadPosition(call, &position) ||
+        position + call.size <= target->offset) {
+        return next(call);
     }
+    target->hit = true;
+    if (target->kind == ReadFaultKind::Short && position < target->offset) {
+        // The bytes before the offset, as a successful read that gives fewer than asked.
+        ReadCall shorter = call;
+        shorter.size = static_cast<DWORD>(target->offset - position);
+        return next(shorter);
+    }
+    if (call.got) {
+        *call.got = 0;
+    }
+    SetLastError(ERROR_CRC);  // what a bad sector gives
+    return FALSE;
+}
+
+// The target is armed before its fake is active, and stays in its array after the fake is gone,
+// for a read still on its way.
+FaultTarget* ArmTarget(const std::string& file, int64_t offset, ReadFaultKind kind)
+{
     for (FaultTarget& target : gTargets) {
-        if (target.armed && key == target.file) {
+        if (!target.armed) {
+            target.file = KeyOf(file);
+            target.offset = offset;
+            target.kind = kind;
+            target.hit = false;
+            target.armed = true;
             return &target;
         }
     }
     return nullptr;
 }
 
-BOOL WINAPI FaultyRead(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED overlapped)
-{
-    FaultTarget* target = TargetOf(file);
-    LARGE_INTEGER position = {};
-    const LARGE_INTEGER zero = {};
-    if (overlapped) {
-        position.LowPart = overlapped->Offset;
-        position.HighPart = static_cast<LONG>(overlapped->OffsetHigh);
-    }
-    if (!target || (!overlapped && !SetFilePointerEx(file, zero, &position, FILE_CURRENT)) ||
-        position.QuadPart + size <= target->offset) {
-        return gRealRead(file, buffer, size, got, overlapped);
-    }
-    target->hit = true;
-    if (target->kind == ReadFaultKind::Short && position.QuadPart < target->offset) {
-        // The bytes before the offset, as a successful read that gives fewer than asked.
-        return gRealRead(file, buffer, static_cast<DWORD>(target->offset - position.QuadPart), got,
-                         overlapped);
-    }
-    if (got) {
-        *got = 0;
-    }
-    SetLastError(ERROR_CRC);  // what a bad sector gives
-    return FALSE;
-}
-
 }  // namespace
 
 ReadFault::ReadFault(const std::string& file, int64_t offset, ReadFaultKind kind)
+    : target_(ArmTarget(file, offset, kind) - gTargets.data()),
+      fake_(std::bind_front(FaultyRead, &gTargets.at(static_cast<size_t>(target_))))
 {
-    const FileKey key = KeyOf(file);
-    for (FaultTarget& target : gTargets) {
-        if (!target.armed) {
-            target_ = &target - gTargets.data();
-            break;
-        }
-    }
-    FaultTarget& target = gTargets[static_cast<size_t>(target_)];
-    target.file = key;
-    target.offset = offset;
-    target.kind = kind;
-    target.hit = false;
-    target.armed = true;
-    if (gArmed++ == 0) {
-        gHook.emplace(gReadFile, FaultyRead);
-        gRealRead = gHook->previous();
-    }
 }
 
 ReadFault::~ReadFault()
 {
     gTargets[static_cast<size_t>(target_)].armed = false;
-    if (--gArmed == 0) {
-        gHook.reset();
-    }
 }
 
 bool ReadFault::hit() const
@@ -106,28 +82,21 @@ bool ReadFault::hit() const
 namespace {
 
 std::atomic<long> gReads{0};
-std::optional<ScopedHook<FileReader>> gCountingHook;
-FileReader gCountedRead = nullptr;
 
-BOOL WINAPI CountedRead(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED overlapped)
+BOOL CountedRead(const ReadCall& call, const NextOf<ReadCall>& next)
 {
     ++gReads;
-    return gCountedRead(file, buffer, size, got, overlapped);
+    return next(call);
 }
 
 }  // namespace
 
-ReadWatch::ReadWatch()
+ReadWatch::ReadWatch() : fake_(CountedRead)
 {
     gReads = 0;
-    gCountingHook.emplace(gReadFile, CountedRead);
-    gCountedRead = gCountingHook->previous();
 }
 
-ReadWatch::~ReadWatch()
-{
-    gCountingHook.reset();
-}
+ReadWatch::~ReadWatch() = default;
 
 long ReadWatch::reads() const
 {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/call_fakes.h"
+
 namespace testsupport {
 
 enum class ReadFaultKind { Fail, Short };
@@ -27,6 +29,7 @@ public:
 
 private:
     ptrdiff_t target_ = 0;
+    ActiveFake<ReadCall> fake_;
 };
 
 // Counts the workers' reads while it lives, for a test that acts once a run is under way.
@@ -37,6 +40,9 @@ public:
     ReadWatch(const ReadWatch&) = delete;
     ReadWatch& operator=(const ReadWatch&) = delete;
     long reads() const;
+
+private:
+    ActiveFake<ReadCall> fake_;
 };
 
 }  // namespace testsupport

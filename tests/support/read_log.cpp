@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <optional>
-
-#include "fileio/seams.h"
 #include "support/files.h"
-#include "support/workers.h"
 
 namespace testsupport {
 
@@ -26,28 +22,20 @@ std::mutex gLogLock;
 std::vector<LoggedRead> gLog;
 std::atomic<long> gOnTheirWay{0};
 std::atomic<long> gMostAtOnce{0};
-std::optional<ScopedHook<FileReader>> gLogHook;
-FileReader gLoggedRead = nullptr;
 
-BOOL WINAPI LoggingRead(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED overlapped)
+BOOL LoggingRead(const ReadCall& call, const NextOf<ReadCall>& next)
 {
-    LARGE_INTEGER position = {};
-    const LARGE_INTEGER zero = {};
-    if (overlapped) {
-        position.LowPart = overlapped->Offset;
-        position.HighPart = static_cast<LONG>(overlapped->OffsetHigh);
-    } else {
-        SetFilePointerEx(file, zero, &position, FILE_CURRENT);
-    }
+    int64_t position = 0;
+    (void)ReadPosition(call, &position);
     {
         const std::lock_guard<std::mutex> lock(gLogLock);
-        gLog.push_back({GetCurrentThreadId(), KeyOfHandle(file), position.QuadPart, size});
+        gLog.push_back({GetCurrentThreadId(), KeyOfHandle(call.file), position, call.size});
     }
     const long now = ++gOnTheirWay;
     long most = gMostAtOnce;
     while (now > most && !gMostAtOnce.compare_exchange_weak(most, now)) {
     }
-    const BOOL result = gLoggedRead(file, buffer, size, got, overlapped);
+    const BOOL result = next(call);
     --gOnTheirWay;
     return result;
 }
@@ -66,19 +54,15 @@ FileKey KeyOf(const std::string& path)
     return key;
 }
 
-ReadLog::ReadLog()
+ReadLog::ReadLog() : fake_(LoggingRead)
 {
+    const std::lock_guard<std::mutex> lock(gLogLock);
     gLog.clear();
     gOnTheirWay = 0;
     gMostAtOnce = 0;
-    gLogHook.emplace(gReadFile, LoggingRead);
-    gLoggedRead = gLogHook->previous();
 }
 
-ReadLog::~ReadLog()
-{
-    gLogHook.reset();
-}
+ReadLog::~ReadLog() = default;
 
 std::vector<LoggedRead> ReadLog::reads() const
 {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/call_fakes.h"
+
 namespace testsupport {
 
 // A file as the system tells it apart from every other: its volume and its index there.
@@ -39,6 +41,9 @@ public:
     std::vector<LoggedRead> reads() const;
     // The most reads that were on their way at the same time.
     long mostAtOnce() const;
+
+private:
+    ActiveFake<ReadCall> fake_;
 };
 
 }  // namespace testsupport

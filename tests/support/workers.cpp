@@ -1,32 +1,41 @@
 #include "support/workers.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "common/messages.h"
 
 namespace testsupport {
 
-HANDLE WINAPI NoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD)
+NoThreads::NoThreads(ThreadRole role)
+    : fake_([role](const ThreadCall& call, const NextOf<ThreadCall>& next) -> HANDLE {
+          if (call.role != role) {
+              return next(call);
+          }
+          SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+          return nullptr;
+      })
 {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
 }
 
-void* NoBlock(size_t)
+NoBlocks::NoBlocks(BlockRole role)
+    : fake_([role](const BlockCall& call, const NextOf<BlockCall>& next) -> void* {
+          return call.role == role ? nullptr : next(call);
+      })
 {
-    return nullptr;
 }
 
 namespace {
 
-ThreadStarter gWatchedStart = nullptr;
 std::vector<HANDLE> gWatchedThreads;
 
-HANDLE WINAPI WatchedThreadStart(LPSECURITY_ATTRIBUTES security, SIZE_T stack, LPTHREAD_START_ROUTINE routine,
-                                 LPVOID parameter, DWORD flags, LPDWORD id)
+HANDLE WatchedThreadStart(const ThreadCall& call, const NextOf<ThreadCall>& next)
 {
-    HANDLE thread = gWatchedStart(security, stack, routine, parameter, flags, id);
+    HANDLE thread = next(call);
+    if (call.role != ThreadRole::Worker) {
+        return thread;
+    }
     HANDLE copy = nullptr;
     if (thread && DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &copy, 0, FALSE,
                                   DUPLICATE_SAME_ACCESS)) {
@@ -37,10 +46,7 @@ HANDLE WINAPI WatchedThreadStart(LPSECURITY_ATTRIBUTES security, SIZE_T stack, L
 
 }  // namespace
 
-WorkerWatch::WorkerWatch() : hook_(gStartThread, WatchedThreadStart)
-{
-    gWatchedStart = hook_.previous();
-}
+WorkerWatch::WorkerWatch() : fake_(WatchedThreadStart) {}
 
 WorkerWatch::~WorkerWatch()
 {
@@ -80,24 +86,24 @@ bool WorkerWatch::AllEnded() const
 
 namespace {
 
-BlockAllocator gGatePrevious = nullptr;
 HANDLE gGateOpen = nullptr;
 volatile LONG gGateWaiting = 0;
 
-void* GatedAllocation(size_t size)
+void* GatedAllocation(BlockRole role, const BlockCall& call, const NextOf<BlockCall>& next)
 {
-    InterlockedIncrement(&gGateWaiting);
-    WaitForSingleObject(gGateOpen, INFINITE);
-    return gGatePrevious(size);
+    if (call.role == role) {
+        InterlockedIncrement(&gGateWaiting);
+        WaitForSingleObject(gGateOpen, INFINITE);
+    }
+    return next(call);
 }
 
 }  // namespace
 
-AllocationGate::AllocationGate(BlockAllocator& seam) : hook_(seam, GatedAllocation)
+AllocationGate::AllocationGate(BlockRole role) : fake_(std::bind_front(GatedAllocation, role))
 {
     gGateWaiting = 0;
     gGateOpen = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    gGatePrevious = hook_.previous();
 }
 
 AllocationGate::~AllocationGate()
@@ -123,22 +129,21 @@ void AllocationGate::Open()
 
 namespace {
 
-ThreadStarter gCountedStart = nullptr;
 volatile LONG gThreadStarts = 0;
 
-HANDLE WINAPI CountedThreadStart(LPSECURITY_ATTRIBUTES security, SIZE_T stack, LPTHREAD_START_ROUTINE routine,
-                                 LPVOID parameter, DWORD flags, LPDWORD id)
+HANDLE CountedThreadStart(ThreadRole role, const ThreadCall& call, const NextOf<ThreadCall>& next)
 {
-    InterlockedIncrement(&gThreadStarts);
-    return gCountedStart(security, stack, routine, parameter, flags, id);
+    if (call.role == role) {
+        InterlockedIncrement(&gThreadStarts);
+    }
+    return next(call);
 }
 
 }  // namespace
 
-ThreadStarts::ThreadStarts(ThreadStarter& seam) : hook_(seam, CountedThreadStart)
+ThreadStarts::ThreadStarts(ThreadRole role) : fake_(std::bind_front(CountedThreadStart, role))
 {
     gThreadStarts = 0;
-    gCountedStart = hook_.previous();
 }
 
 long ThreadStarts::count() const
@@ -153,16 +158,15 @@ struct AskedBlock {
     size_t size;
 };
 
-BlockAllocator gWatchedAllocator = nullptr;
 SRWLOCK gWatchedBlocksLock = SRWLOCK_INIT;
 std::vector<AskedBlock> gWatchedBlocks;
 
-void* WatchedAllocation(size_t size)
+void* WatchedAllocation(BlockRole role, const BlockCall& call, const NextOf<BlockCall>& next)
 {
-    void* block = gWatchedAllocator(size);
-    if (block) {
+    void* block = next(call);
+    if (block && call.role == role) {
         AcquireSRWLockExclusive(&gWatchedBlocksLock);
-        gWatchedBlocks.push_back({block, size});
+        gWatchedBlocks.push_back({block, call.size});
         ReleaseSRWLockExclusive(&gWatchedBlocksLock);
     }
     return block;
@@ -178,9 +182,8 @@ bool StillHeld(const AskedBlock& asked)
 
 }  // namespace
 
-BlockWatch::BlockWatch(BlockAllocator& seam) : hook_(seam, WatchedAllocation)
+BlockWatch::BlockWatch(BlockRole role) : fake_(std::bind_front(WatchedAllocation, role))
 {
-    gWatchedAllocator = hook_.previous();
     gWatchedBlocks.clear();
 }
 

@@ -1,6 +1,6 @@
-// The tools' worker threads and the seams they go through: any seam replaced for a scope, the
-// replacements that fail, a watch on the threads started, and a gate that holds a worker at a
-// memory request.
+// The tools' worker threads and the calls they go through: any call of the table replaced for a
+// scope, thread starts and memory that fail, a watch on the threads started, and a gate that
+// holds a worker at a memory request.
 #pragma once
 
 #include <windows.h>
@@ -10,13 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "fileio/seams.h"
+#include "common/system_calls.h"
+#include "support/call_fakes.h"
 #include "support/pump.h"
 
 namespace testsupport {
 
-// Replaces one of the seams (fileio/seams.h) for the length of a scope, and puts back
-// the pointer it found when the scope ends.
+// Replaces one of the calls of the table (common/system_calls.h) for the length of a scope, and
+// puts back the pointer it found when the scope ends.
 template <typename Pointer>
 class ScopedHook {
 public:
@@ -32,9 +33,24 @@ private:
     Pointer previous_;
 };
 
-// Replacements that fail as the platform does when it has nothing more to give.
-HANDLE WINAPI NoThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD);
-void* NoBlock(size_t size);
+// While it lives, every thread start of `role` fails as the platform's does when it has no more
+// to give; the starts of other roles go on.
+class NoThreads {
+public:
+    explicit NoThreads(ThreadRole role);
+
+private:
+    ActiveFake<ThreadCall> fake_;
+};
+
+// While it lives, every request for memory of `role` fails; the others go on.
+class NoBlocks {
+public:
+    explicit NoBlocks(BlockRole role);
+
+private:
+    ActiveFake<BlockCall> fake_;
+};
 
 // The worker threads that tool windows start while the watch lives: each start goes through
 // to the real thread start, and the watch keeps a handle of every thread it started.
@@ -53,15 +69,15 @@ public:
     ::testing::AssertionResult PumpUntilAllEnded(DWORD timeoutMs = kDefaultTimeoutMs);
 
 private:
-    ScopedHook<ThreadStarter> hook_;
+    ActiveFake<ThreadCall> fake_;
 };
 
-// While the gate lives, every request made through the allocation seam waits at the gate until
+// While the gate lives, every request for memory of the role waits at the gate until
 // it opens, and is counted: the worker that made it is then busy at a known point. At the copy
 // buffer, that point has the worker's inputs read and nothing written. One gate at a time.
 class AllocationGate {
 public:
-    explicit AllocationGate(BlockAllocator& seam);
+    explicit AllocationGate(BlockRole role);
     ~AllocationGate();  // opens the gate
     AllocationGate(const AllocationGate&) = delete;
     AllocationGate& operator=(const AllocationGate&) = delete;
@@ -72,28 +88,28 @@ public:
     void Open();
 
 private:
-    ScopedHook<BlockAllocator> hook_;
+    ActiveFake<BlockCall> fake_;
 };
 
-// Counts the threads started through a seam while it lives; each start goes through to the
-// start the seam held before. One at a time.
+// Counts the thread starts of a role that come to it while it lives: made after a fake that
+// fails them, it counts the tries. One at a time.
 class ThreadStarts {
 public:
-    explicit ThreadStarts(ThreadStarter& seam);
+    explicit ThreadStarts(ThreadRole role);
     ThreadStarts(const ThreadStarts&) = delete;
     ThreadStarts& operator=(const ThreadStarts&) = delete;
     long count() const;
 
 private:
-    ScopedHook<ThreadStarter> hook_;
+    ActiveFake<ThreadCall> fake_;
 };
 
-// Every block asked for through an allocation seam while the watch lives, and how many of
+// Every block of a role asked for while the watch lives, and how many of
 // them are still held: a block counts as held while the process heap holds a block of its size
 // at its address. One watch at a time; its blocks are looked at only when asked.
 class BlockWatch {
 public:
-    explicit BlockWatch(BlockAllocator& seam);
+    explicit BlockWatch(BlockRole role);
     ~BlockWatch();
     BlockWatch(const BlockWatch&) = delete;
     BlockWatch& operator=(const BlockWatch&) = delete;
@@ -101,7 +117,7 @@ public:
     size_t held() const;
 
 private:
-    ScopedHook<BlockAllocator> hook_;
+    ActiveFake<BlockCall> fake_;
 };
 
 }  // namespace testsupport

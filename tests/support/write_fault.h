@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "support/call_fakes.h"
+
 namespace testsupport {
 
 enum class WriteFaultKind { Fail, Short };
@@ -23,6 +25,9 @@ public:
 
     // Whether a write reached the offset.
     bool hit() const;
+
+private:
+    ActiveFake<WriteCall> fake_;
 };
 
 }  // namespace testsupport

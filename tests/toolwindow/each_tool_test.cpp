@@ -13,8 +13,8 @@
 
 #include "checksum/checksum.h"
 #include "common/messages.h"
+#include "common/system_calls.h"
 #include "comparer/comparer.h"
-#include "fileio/seams.h"
 #include "joiner/joiner.h"
 #include "resources/resource.h"
 #include "splitter/core/split_plan.h"
@@ -185,7 +185,7 @@ TEST_P(FailedThreadStart, ShowsLowResourceAndLeavesTheWindowIdleForTheNextOk)
     std::string titleWithBox;
     auto visit = AnswerNextMessageBox(window, IDOK, [&](HWND) { titleWithBox = WindowText(window); });
     {
-        ScopedHook<ThreadStarter> noThread(gStartThread, NoThread);
+        const NoThreads noThread(ThreadRole::Worker);
         ClickButton(window, IDC_TOOL_OK);
     }
 
@@ -250,7 +250,7 @@ TEST_P(BusyWindow, RefusesDropsChoosersAndCloseAndKeepsCancel)
     const std::string second = ItemText(window, IDC_FILE_SECOND);
     WorkerWatch watch;
     // Held before it has read a name.
-    AllocationGate gate(gAllocateNameBlock);
+    AllocationGate gate(BlockRole::Name);
     ClickButton(window, IDC_TOOL_OK);
     ASSERT_TRUE(gate.PumpUntilWaiting(1));
 
@@ -473,15 +473,14 @@ void SpyOn(HWND window)
 }
 
 // Every run after the first starts held: its worker's thread is created suspended.
-ThreadStarter gHeldPrevious = nullptr;
 int gStartsSeen = 0;
-HANDLE WINAPI HoldLaterStarts(LPSECURITY_ATTRIBUTES security, SIZE_T stack, LPTHREAD_START_ROUTINE routine,
-                              LPVOID parameter, DWORD flags, LPDWORD id)
+HANDLE HoldLaterStarts(const ThreadCall& call, const NextOf<ThreadCall>& next)
 {
-    if (++gStartsSeen > 1) {
-        flags |= CREATE_SUSPENDED;
+    ThreadCall held = call;
+    if (call.role == ThreadRole::Worker && ++gStartsSeen > 1) {
+        held.flags |= CREATE_SUSPENDED;
     }
-    return gHeldPrevious(security, stack, routine, parameter, flags, id);
+    return next(held);
 }
 
 class FinishRace : public EachTool {
@@ -531,9 +530,8 @@ void FinishRace::RunWithPressesAt(Press press, int pressAt)
     ASSERT_NE(window, nullptr);
 
     WorkerWatch watch;
-    ScopedHook<ThreadStarter> hold(gStartThread, HoldLaterStarts);
-    gHeldPrevious = hold.previous();
     gStartsSeen = 0;
+    const ActiveFake<ThreadCall> hold(HoldLaterStarts);
     gSpy = {};
     gSpy.window = window;
     gSpy.idleTitle = tool.states->idleTitle;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fileio/seams.h"
+#include "common/system_calls.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "splitter/core/split_plan.h"
@@ -56,7 +56,7 @@ protected:
 TEST_F(ToolWindow, CancelWhileBusyOnlyDisablesCancelAndTheRunStopsAtTheWorkersNextTest)
 {
     WorkerWatch watch;
-    AllocationGate gate(gAllocateCopyBuffer);
+    AllocationGate gate(BlockRole::Copy);
     StartHeld(gate);
 
     ClickButton(window_, IDC_TOOL_CANCEL);
