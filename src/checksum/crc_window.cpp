@@ -3,6 +3,7 @@
 #include "common/module.h"
 #include "common/owner.h"
 #include "common/text.h"
+#include "controls/contrast.h"
 #include "controls/window_icons.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
@@ -62,11 +63,14 @@ void OnCrcCommand(HWND crc, int id)
     }
 }
 
-INT_PTR CALLBACK CrcDlgProc(HWND crc, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK CrcDlgProc(HWND crc, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
         InitCrc(crc);
+        return TRUE;
+    case WM_SYSCOLORCHANGE:
+        ForwardSysColorChange(crc, wParam, lParam);
         return TRUE;
     case WM_COMMAND:
         OnCrcCommand(crc, LOWORD(wParam));

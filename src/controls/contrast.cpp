@@ -1,6 +1,8 @@
 #include "controls/contrast.h"
 
-#include <windows.h>
+#include <vector>
+
+#include "controls/colour_contrast.h"
 
 namespace {
 
@@ -15,3 +17,24 @@ bool QueryHighContrast()
 }  // namespace
 
 HighContrastQuery gHighContrastOn = QueryHighContrast;
+
+COLORREF LinkColourOnButtonFace(COLORREF own)
+{
+    const ColourValue hotLight = GetSysColor(COLOR_HOTLIGHT);
+    const ColourValue buttonText = GetSysColor(COLOR_BTNTEXT);
+    const ColourValue windowText = GetSysColor(COLOR_WINDOWTEXT);
+    std::vector<ColourValue> candidates;
+    if (!gHighContrastOn()) {
+        candidates.push_back(own);
+    }
+    candidates.insert(candidates.end(), {hotLight, buttonText, windowText});
+    return ReadableOn(GetSysColor(COLOR_BTNFACE), candidates);
+}
+
+void ForwardSysColorChange(HWND dialog, WPARAM wParam, LPARAM lParam)
+{
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        SendMessageW(child, WM_SYSCOLORCHANGE, wParam, lParam);
+    }
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}

@@ -244,7 +244,7 @@ void PaintLinkButton(const DRAWITEMSTRUCT& item, int dpi)
         SelectObject(dc, bold.get());
     }
     DrawFocusInset(dc, item, dpi);
-    SetTextColor(dc, gHighContrastOn() ? GetSysColor(COLOR_HOTLIGHT) : kLinkTextColour);
+    SetTextColor(dc, LinkColourOnButtonFace(kLinkTextColour));
     DrawCaption(dc, item, kLinkTextBuffer, nullptr);
     RestoreDC(dc, saved);
 }

@@ -154,6 +154,14 @@ TEST_F(Launcher, ForwardsDrawItemAndReturnsTheControlsAnswer)
     RemovePropA(exitButton, "seenLParam");
 }
 
+// A scheme or high contrast switched while the launcher is open reaches its buttons and link,
+// which are repainted in the new colours at once.
+TEST_F(Launcher, HandsColourChangesToItsControls)
+{
+    ShowWindow(launcher_, SW_SHOW);
+    EXPECT_TRUE(HandsColourChangesToEveryControl(launcher_));
+}
+
 // Each press of a tool button opens one more window of that tool, owned by the launcher.
 TEST_F(Launcher, ToolButtonsOpenANewWindowEachPress)
 {
