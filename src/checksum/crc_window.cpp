@@ -20,7 +20,7 @@ constexpr ToolStep kCrcFinish[] = {StepIdleTitle, StepEnableInputs, StepBusyFlag
 
 void InitCrc(HWND crc)
 {
-    RestoreWindowPos(crc, kCrcPosValue);
+    RestoreToolWindowPos(crc, kCrcPosValue);
     SetProgramIcon(crc);
     DragAcceptFiles(crc, TRUE);
 }

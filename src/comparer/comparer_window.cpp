@@ -21,7 +21,7 @@ constexpr ToolStep kComparerFinish[] = {StepBusyFlagOff, StepIdleTitle, StepDrop
 
 void InitComparer(HWND comparer)
 {
-    RestoreWindowPos(comparer, kComparerPosValue);
+    RestoreToolWindowPos(comparer, kComparerPosValue);
     SetProgramIcon(comparer);
     InstallFileNameEditProc(comparer, IDC_FILE_FIRST);
     InstallFileNameEditProc(comparer, IDC_FILE_SECOND);

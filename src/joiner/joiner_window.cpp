@@ -20,7 +20,7 @@ constexpr ToolStep kJoinerFinish[] = {StepIdleTitle, StepBusyFlagOff, StepDropsO
 
 void InitJoiner(HWND joiner)
 {
-    RestoreWindowPos(joiner, kJoinerPosValue);
+    RestoreToolWindowPos(joiner, kJoinerPosValue);
     SetProgramIcon(joiner);
     DragAcceptFiles(joiner, TRUE);
 }

@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include <iterator>
+#include <vector>
 
 #include "common/text.h"
 
@@ -155,6 +156,74 @@ bool MoveOntoMonitors(HWND window, const ScreenRect& wanted)
                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != 0;
 }
 
+ScreenRect RectOf(HWND window)
+{
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+bool MoveTo(HWND window, const ScreenRect& place)
+{
+    return SetWindowPos(window, nullptr, place.left, place.top, 0, 0,
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != 0;
+}
+
+// The height of the window's caption: what lies above its client area beyond the frame.
+int32_t CaptionHeight(HWND window)
+{
+    RECT rect;
+    POINT client = {0, 0};
+    if (GetWindowRect(window, &rect) && ClientToScreen(window, &client)) {
+        const LONG height = (client.y - rect.top) - (client.x - rect.left);
+        if (height > 0) {
+            return height;
+        }
+    }
+    return GetSystemMetrics(SM_CYCAPTION);
+}
+
+void MoveBesideOwner(HWND window, std::span<const Monitor> monitors)
+{
+    HWND owner = GetWindow(window, GW_OWNER);
+    if (!owner || !IsWindowVisible(owner) || IsIconic(owner)) {
+        return;
+    }
+    const ScreenRect beside = RectOf(owner);
+    const Monitor* monitor = MonitorOf(beside, monitors);
+    if (monitor) {
+        MoveTo(window, BesideWindow(RectOf(window), beside, monitor->work));
+    }
+}
+
+struct OtherWindows {
+    HWND window;
+    std::vector<ScreenRect> places;
+};
+
+BOOL CALLBACK AddOtherWindow(HWND other, LPARAM list)
+{
+    auto& windows = *reinterpret_cast<OtherWindows*>(list);
+    DWORD process = 0;
+    GetWindowThreadProcessId(other, &process);
+    if (other != windows.window && process == GetCurrentProcessId() && IsWindowVisible(other) &&
+        !IsIconic(other)) {
+        windows.places.push_back(RectOf(other));
+    }
+    return TRUE;
+}
+
+void MoveOffOtherWindows(HWND window, std::span<const Monitor> monitors)
+{
+    OtherWindows others = {window, {}};
+    EnumWindows(AddOtherWindow, reinterpret_cast<LPARAM>(&others));
+    const ScreenRect place = RectOf(window);
+    const Monitor* monitor = MonitorOf(place, monitors);
+    if (monitor) {
+        MoveTo(window, OffFromOthers(place, others.places, CaptionHeight(window), monitor->work));
+    }
+}
+
 }  // namespace
 
 MonitorList gListMonitors = ListDisplayMonitors;
@@ -270,5 +339,23 @@ void SaveWindowPos(HWND window, const char* name)
 void RestoreWindowPos(HWND window, const char* name)
 {
     ReadWindowPos(OpenSettingsForReading(), window, name);
+    ShowWindow(window, SW_SHOWDEFAULT);
+}
+
+bool PlaceToolWindow(const SettingsReader& reader, HWND window, const char* name)
+{
+    std::array<Monitor, kMostMonitors> monitors{};
+    const std::span<const Monitor> present(monitors.data(), gListMonitors(monitors));
+    const bool stored = ReadWindowPos(reader, window, name);
+    if (!stored) {
+        MoveBesideOwner(window, present);
+    }
+    MoveOffOtherWindows(window, present);
+    return stored;
+}
+
+void RestoreToolWindowPos(HWND window, const char* name)
+{
+    PlaceToolWindow(OpenSettingsForReading(), window, name);
     ShowWindow(window, SW_SHOWDEFAULT);
 }

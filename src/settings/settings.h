@@ -64,9 +64,17 @@ void WriteWindowPos(HKEY key, HWND window, const char* name);
 // there.
 bool ReadWindowPos(const SettingsReader& reader, HWND window, const char* name);
 
+// A new tool window's place: the stored one, or beside its owner (the launcher) when none is
+// stored; either moved off any other visible window of the program at the same spot, by a
+// caption's height down and right, staying wholly on its monitor. Answers whether a stored
+// place was taken.
+bool PlaceToolWindow(const SettingsReader& reader, HWND window, const char* name);
+
 void SaveWindowPos(HWND window, const char* name);
 // Moves the window to its stored position when there is one; shows it always.
 void RestoreWindowPos(HWND window, const char* name);
+// The same for a new tool window, placed as PlaceToolWindow places it.
+void RestoreToolWindowPos(HWND window, const char* name);
 
 // The monitors there are now, with their work areas; at most kMostMonitors.
 constexpr size_t kMostMonitors = 16;
