@@ -102,6 +102,10 @@ ScreenRect BesideWindow(const ScreenRect& window, const ScreenRect& beside, cons
     if (static_cast<int64_t>(beside.left) - width >= work.left) {
         return At(beside.left - width, top, window);
     }
+    // At a high resolution a wide window may find room on neither side.
+    if (static_cast<int64_t>(beside.bottom) + Height(window) <= work.bottom) {
+        return At(MovedInside(beside.left, width, work.left, work.right), beside.bottom, window);
+    }
     return window;
 }
 

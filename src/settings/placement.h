@@ -28,8 +28,9 @@ const Monitor* MonitorOf(const ScreenRect& window, std::span<const Monitor> moni
 
 // Where a tool window with no stored place opens: beside the window given (the launcher), its
 // top level with that window's, to its right where the work area has room for the whole window
-// there, else to its left; moved down or up into the work area. With room on neither side the
-// window stays where it is.
+// there, else to its left; moved down or up into the work area. With room on neither side,
+// below it, its left edge level with that window's as far as the work area allows; with room
+// nowhere, the window stays where it is.
 ScreenRect BesideWindow(const ScreenRect& window, const ScreenRect& beside, const ScreenRect& work);
 
 // A window at the same spot as another hides it: their top-left corners lie less than `step`

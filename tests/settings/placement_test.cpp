@@ -66,7 +66,7 @@ constexpr ScreenRect kWork = {0, 0, 1920, 1040};
 // The launcher as it opens first: near the top-left corner, 200 by 400 pixels.
 constexpr ScreenRect kLauncher = {20, 30, 220, 430};
 
-TEST(BesideWindow, RightOfTheLauncherWhereThereIsRoomElseLeftElseWhereItWas)
+TEST(BesideWindow, RightOfTheLauncherWhereThereIsRoomElseLeftElseBelowElseWhereItWas)
 {
     const ScreenRect templ = WindowAt(60, 60);
     const struct {
@@ -79,7 +79,12 @@ TEST(BesideWindow, RightOfTheLauncherWhereThereIsRoomElseLeftElseWhereItWas)
         {"just room to the right", {1320, 30, 1520, 430}, kWork, WindowAt(1520, 30)},
         {"at the right edge: to the left", {1600, 30, 1800, 430}, kWork, WindowAt(1200, 30)},
         {"just room to the left", {1600, 30, 1800, 430}, {1200, 0, 1920, 1040}, WindowAt(1200, 30)},
-        {"room on neither side: stays", {1600, 30, 1800, 430}, {1201, 0, 1920, 1040}, templ},
+        {"room on neither side: below", {1600, 30, 1800, 430}, {1201, 0, 1920, 1040}, WindowAt(1520, 430)},
+        {"below, level with the launcher's left",
+         {1300, 30, 1500, 430},
+         {1201, 0, 1700, 1040},
+         WindowAt(1300, 430)},
+        {"room nowhere: stays", {1600, 30, 1800, 800}, {1201, 0, 1920, 1040}, templ},
         {"launcher low: moved up into the work area", {20, 900, 220, 1300}, kWork, WindowAt(220, 740)},
         {"launcher above a taskbar at the top", {20, 10, 220, 410}, {0, 48, 1920, 1080}, WindowAt(220, 48)},
         {"on a monitor left of the primary",
