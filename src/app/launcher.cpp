@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "comparer/comparer.h"
 #include "controls/about_box.h"
+#include "controls/contrast.h"
 #include "controls/hover_buttons.h"
 #include "controls/links.h"
 #include "controls/window_icons.h"
@@ -64,6 +65,9 @@ INT_PTR CALLBACK LauncherDlgProc(HWND launcher, UINT message, WPARAM wParam, LPA
     switch (message) {
     case WM_INITDIALOG:
         InitLauncher(launcher);
+        return TRUE;
+    case WM_SYSCOLORCHANGE:
+        ForwardSysColorChange(launcher, wParam, lParam);
         return TRUE;
     case WM_COMMAND:
         OnLauncherCommand(launcher, LOWORD(wParam));

@@ -3,6 +3,7 @@
 #include "common/module.h"
 #include "common/owner.h"
 #include "common/text.h"
+#include "controls/contrast.h"
 #include "controls/window_icons.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
@@ -19,7 +20,7 @@ constexpr ToolStep kCrcFinish[] = {StepIdleTitle, StepEnableInputs, StepBusyFlag
 
 void InitCrc(HWND crc)
 {
-    RestoreWindowPos(crc, kCrcPosValue);
+    RestoreToolWindowPos(crc, kCrcPosValue);
     SetProgramIcon(crc);
     DragAcceptFiles(crc, TRUE);
 }
@@ -62,11 +63,14 @@ void OnCrcCommand(HWND crc, int id)
     }
 }
 
-INT_PTR CALLBACK CrcDlgProc(HWND crc, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK CrcDlgProc(HWND crc, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
         InitCrc(crc);
+        return TRUE;
+    case WM_SYSCOLORCHANGE:
+        ForwardSysColorChange(crc, wParam, lParam);
         return TRUE;
     case WM_COMMAND:
         OnCrcCommand(crc, LOWORD(wParam));

@@ -3,6 +3,7 @@
 #include "common/module.h"
 #include "common/owner.h"
 #include "common/text.h"
+#include "controls/contrast.h"
 #include "controls/window_icons.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
@@ -20,7 +21,7 @@ constexpr ToolStep kComparerFinish[] = {StepBusyFlagOff, StepIdleTitle, StepDrop
 
 void InitComparer(HWND comparer)
 {
-    RestoreWindowPos(comparer, kComparerPosValue);
+    RestoreToolWindowPos(comparer, kComparerPosValue);
     SetProgramIcon(comparer);
     InstallFileNameEditProc(comparer, IDC_FILE_FIRST);
     InstallFileNameEditProc(comparer, IDC_FILE_SECOND);
@@ -65,11 +66,14 @@ void OnComparerCommand(HWND comparer, int id)
     }
 }
 
-INT_PTR CALLBACK ComparerDlgProc(HWND comparer, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK ComparerDlgProc(HWND comparer, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
         InitComparer(comparer);
+        return TRUE;
+    case WM_SYSCOLORCHANGE:
+        ForwardSysColorChange(comparer, wParam, lParam);
         return TRUE;
     case WM_COMMAND:
         OnComparerCommand(comparer, LOWORD(wParam));

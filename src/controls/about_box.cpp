@@ -4,6 +4,7 @@
 #include "common/owner.h"
 #include "common/system_calls.h"
 #include "common/text.h"
+#include "controls/contrast.h"
 #include "controls/dpi.h"
 #include "controls/hover_buttons.h"
 #include "controls/links.h"
@@ -29,9 +30,8 @@ void DrawCaption(HWND control, HDC dc)
         RECT rect;
         GetClientRect(control, &rect);
         SetBkMode(dc, TRANSPARENT);
-        if (calls::HighContrastOn()) {
-            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        }
+        // The captions lie on the dialog's face, whatever the scheme makes of it.
+        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
         wchar_t text[kCaptionTextBuffer] = L"";
         GetWindowTextW(control, text, kCaptionTextBuffer);
         DrawTextW(dc, text, -1, &rect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
@@ -162,6 +162,9 @@ INT_PTR CALLBACK AboutDlgProc(HWND about, UINT message, WPARAM wParam, LPARAM lP
         return FALSE;
     case WM_DRAWITEM:
         return ForwardDrawItem(wParam, lParam);
+    case WM_SYSCOLORCHANGE:
+        ForwardSysColorChange(about, wParam, lParam);
+        return TRUE;
     case WM_COMMAND:
         OnAboutCommand(about, LOWORD(wParam));
         return TRUE;
@@ -206,6 +209,9 @@ bool MakeCaptionFont(HDC dc, int dpi, LOGFONTW* font)
     // The device's own LOGPIXELSY is the system's resolution for every monitor; the
     // window's may differ.
     font->lfHeight = -MulDiv(kCaptionPoints, dpi, kPointsPerInch);
+    // The dialog font's own width belongs to its height; kept, it would squeeze the larger
+    // letters tall and narrow.
+    font->lfWidth = 0;
     font->lfWeight = FW_HEAVY;
     return true;
 }

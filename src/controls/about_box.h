@@ -17,7 +17,7 @@ void RegisterBoldTextClass(HINSTANCE instance);
 // The text a caption control shows, by its id.
 const char* BoldCaptionText(int controlId);
 // The caption font for a device context: its current font at 14 points at the given
-// resolution, heavy.
+// resolution, heavy, its width following its height.
 bool MakeCaptionFont(HDC dc, int dpi, LOGFONTW* font);
 
 INT_PTR ShowAboutBox(HWND owner, const char* secondLine, const char* thirdLine);

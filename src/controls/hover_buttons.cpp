@@ -2,6 +2,7 @@
 
 #include "common/owner.h"
 #include "common/system_calls.h"
+#include "controls/contrast.h"
 #include "controls/dpi.h"
 
 WNDPROC gButtonBaseProc = nullptr;
@@ -243,7 +244,7 @@ void PaintLinkButton(const DRAWITEMSTRUCT& item, int dpi)
         SelectObject(dc, bold.get());
     }
     DrawFocusInset(dc, item, dpi);
-    SetTextColor(dc, calls::HighContrastOn() ? GetSysColor(COLOR_HOTLIGHT) : kLinkTextColour);
+    SetTextColor(dc, LinkColourOnButtonFace(kLinkTextColour));
     DrawCaption(dc, item, kLinkTextBuffer, nullptr);
     RestoreDC(dc, saved);
 }

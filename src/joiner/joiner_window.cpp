@@ -3,6 +3,7 @@
 #include "common/module.h"
 #include "common/owner.h"
 #include "common/text.h"
+#include "controls/contrast.h"
 #include "controls/window_icons.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
@@ -19,7 +20,7 @@ constexpr ToolStep kJoinerFinish[] = {StepIdleTitle, StepBusyFlagOff, StepDropsO
 
 void InitJoiner(HWND joiner)
 {
-    RestoreWindowPos(joiner, kJoinerPosValue);
+    RestoreToolWindowPos(joiner, kJoinerPosValue);
     SetProgramIcon(joiner);
     DragAcceptFiles(joiner, TRUE);
 }
@@ -78,11 +79,14 @@ void OnJoinerCommand(HWND joiner, int id)
     }
 }
 
-INT_PTR CALLBACK JoinerDlgProc(HWND joiner, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK JoinerDlgProc(HWND joiner, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
         InitJoiner(joiner);
+        return TRUE;
+    case WM_SYSCOLORCHANGE:
+        ForwardSysColorChange(joiner, wParam, lParam);
         return TRUE;
     case WM_COMMAND:
         OnJoinerCommand(joiner, LOWORD(wParam));

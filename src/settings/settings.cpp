@@ -1,5 +1,8 @@
 #include "settings/settings.h"
 
+#include <iterator>
+#include <vector>
+
 #include "common/system_calls.h"
 #include "common/text.h"
 
@@ -45,6 +48,83 @@ void OpenKeyForReading(HKEY root, const wchar_t* path, REGSAM view, RegistryKey*
     }
 }
 
+// The old keys in the order a value is looked for in them.
+struct OldKey {
+    HKEY root;
+    const wchar_t* path;
+    REGSAM view;
+};
+// The virtual store is the user's own, shared by both views of the registry.
+const OldKey kOldKeys[] = {
+    {HKEY_CURRENT_USER, kVirtualStoreWowKey, KEY_WOW64_64KEY},
+    {HKEY_CURRENT_USER, kVirtualStoreKey, KEY_WOW64_64KEY},
+    {kOldSettingsRoot, kOldSettingsKey, 0},
+};
+
+bool OldSettingsCarriedOver()
+{
+    RegistryKey key;
+    if (RegOpenKeyExW(kSettingsRoot, kCarriedOverKey, 0, KEY_QUERY_VALUE, key.receive()) != ERROR_SUCCESS) {
+        key.release();
+        return false;
+    }
+    return RegQueryValueExW(key.get(), kCarriedOverValue, nullptr, nullptr, nullptr, nullptr) ==
+           ERROR_SUCCESS;
+}
+
+// Copies every value of the old key that the user's key lacks; false when one could not be
+// copied, so that the next save tries again.
+bool CopyMissingValues(HKEY from, HKEY to)
+{
+    bool copiedAll = true;
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[kLongestCarriedName];
+        DWORD nameLength = kLongestCarriedName;
+        BYTE data[kLargestCarriedValue];
+        DWORD size = kLargestCarriedValue;
+        DWORD type = 0;
+        const LSTATUS status = RegEnumValueW(from, index, name, &nameLength, nullptr, &type, data, &size);
+        if (status == ERROR_NO_MORE_ITEMS) {
+            break;
+        }
+        if (status != ERROR_SUCCESS) {
+            // Too long a name or too large a value is none of the program's.
+            continue;
+        }
+        if (RegQueryValueExW(to, name, nullptr, nullptr, nullptr, nullptr) != ERROR_FILE_NOT_FOUND) {
+            continue;
+        }
+        if (RegSetValueExW(to, name, 0, type, data, size) != ERROR_SUCCESS) {
+            copiedAll = false;
+        }
+    }
+    return copiedAll;
+}
+
+// Brings the old keys' values into the user's key, the first key's before the next's, and
+// records that it is done.
+void CarryOverOldSettings(HKEY user)
+{
+    bool copiedAll = true;
+    for (const OldKey& old : kOldKeys) {
+        RegistryKey key;
+        OpenKeyForReading(old.root, old.path, old.view, &key);
+        if (key && !CopyMissingValues(key.get(), user)) {
+            copiedAll = false;
+        }
+    }
+    if (!copiedAll) {
+        return;
+    }
+    RegistryKey parent;
+    if (RegOpenKeyExW(kSettingsRoot, kCarriedOverKey, 0, KEY_SET_VALUE, parent.receive()) != ERROR_SUCCESS) {
+        parent.release();
+        return;
+    }
+    const BYTE done[4] = {1, 0, 0, 0};
+    RegSetValueExW(parent.get(), kCarriedOverValue, 0, REG_BINARY, done, sizeof done);
+}
+
 // Moves the window to the rectangle, brought wholly onto a monitor that is there.
 bool MoveOntoMonitors(HWND window, const ScreenRect& wanted)
 {
@@ -55,14 +135,87 @@ bool MoveOntoMonitors(HWND window, const ScreenRect& wanted)
                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != 0;
 }
 
+ScreenRect RectOf(HWND window)
+{
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+bool MoveTo(HWND window, const ScreenRect& place)
+{
+    return SetWindowPos(window, nullptr, place.left, place.top, 0, 0,
+                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != 0;
+}
+
+// The height of the window's caption: what lies above its client area beyond the frame.
+int32_t CaptionHeight(HWND window)
+{
+    RECT rect;
+    POINT client = {0, 0};
+    if (GetWindowRect(window, &rect) && ClientToScreen(window, &client)) {
+        const LONG height = (client.y - rect.top) - (client.x - rect.left);
+        if (height > 0) {
+            return height;
+        }
+    }
+    return GetSystemMetrics(SM_CYCAPTION);
+}
+
+void MoveBesideOwner(HWND window, std::span<const Monitor> monitors)
+{
+    HWND owner = GetWindow(window, GW_OWNER);
+    if (!owner || !IsWindowVisible(owner) || IsIconic(owner)) {
+        return;
+    }
+    const ScreenRect beside = RectOf(owner);
+    const Monitor* monitor = MonitorOf(beside, monitors);
+    if (monitor) {
+        MoveTo(window, BesideWindow(RectOf(window), beside, monitor->work));
+    }
+}
+
+struct OtherWindows {
+    HWND window;
+    std::vector<ScreenRect> places;
+};
+
+BOOL CALLBACK AddOtherWindow(HWND other, LPARAM list)
+{
+    auto& windows = *reinterpret_cast<OtherWindows*>(list);
+    DWORD process = 0;
+    GetWindowThreadProcessId(other, &process);
+    if (other != windows.window && process == GetCurrentProcessId() && IsWindowVisible(other) &&
+        !IsIconic(other)) {
+        windows.places.push_back(RectOf(other));
+    }
+    return TRUE;
+}
+
+void MoveOffOtherWindows(HWND window, std::span<const Monitor> monitors)
+{
+    OtherWindows others = {window, {}};
+    EnumWindows(AddOtherWindow, reinterpret_cast<LPARAM>(&others));
+    const ScreenRect place = RectOf(window);
+    const Monitor* monitor = MonitorOf(place, monitors);
+    if (monitor) {
+        MoveTo(window, OffFromOthers(place, others.places, CaptionHeight(window), monitor->work));
+    }
+}
+
 }  // namespace
 
 RegistryKey OpenSettingsForWriting()
 {
     RegistryKey key;
-    if (RegCreateKeyExW(kSettingsRoot, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
-                        key.receive(), nullptr) != ERROR_SUCCESS) {
+    // Queried too, for the values the carrying over finds there already.
+    if (RegCreateKeyExW(kSettingsRoot, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_WRITE | KEY_QUERY_VALUE, nullptr, key.receive(), nullptr) != ERROR_SUCCESS) {
         key.release();
+        return key;
+    }
+    if (!OldSettingsCarriedOver()) {
+        CarryOverOldSettings(key.get());
     }
     return key;
 }
@@ -71,10 +224,12 @@ SettingsReader OpenSettingsForReading()
 {
     SettingsReader reader;
     OpenKeyForReading(kSettingsRoot, kSettingsKey, 0, &reader.keys[0]);
-    // The virtual store is the user's own, shared by both views of the registry.
-    OpenKeyForReading(HKEY_CURRENT_USER, kVirtualStoreWowKey, KEY_WOW64_64KEY, &reader.keys[1]);
-    OpenKeyForReading(HKEY_CURRENT_USER, kVirtualStoreKey, KEY_WOW64_64KEY, &reader.keys[2]);
-    OpenKeyForReading(kOldSettingsRoot, kOldSettingsKey, 0, &reader.keys[3]);
+    if (OldSettingsCarriedOver()) {
+        return reader;
+    }
+    for (size_t i = 0; i < std::size(kOldKeys); ++i) {
+        OpenKeyForReading(kOldKeys[i].root, kOldKeys[i].path, kOldKeys[i].view, &reader.keys[i + 1]);
+    }
     return reader;
 }
 
@@ -161,5 +316,23 @@ void SaveWindowPos(HWND window, const char* name)
 void RestoreWindowPos(HWND window, const char* name)
 {
     ReadWindowPos(OpenSettingsForReading(), window, name);
+    ShowWindow(window, SW_SHOWDEFAULT);
+}
+
+bool PlaceToolWindow(const SettingsReader& reader, HWND window, const char* name)
+{
+    std::array<Monitor, kMostMonitors> monitors{};
+    const std::span<const Monitor> present(monitors.data(), calls::ListMonitors(monitors));
+    const bool stored = ReadWindowPos(reader, window, name);
+    if (!stored) {
+        MoveBesideOwner(window, present);
+    }
+    MoveOffOtherWindows(window, present);
+    return stored;
+}
+
+void RestoreToolWindowPos(HWND window, const char* name)
+{
+    PlaceToolWindow(OpenSettingsForReading(), window, name);
     ShowWindow(window, SW_SHOWDEFAULT);
 }

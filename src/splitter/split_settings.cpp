@@ -39,7 +39,7 @@ void SaveSplitSettings(HWND splitter, const char* name)
 void LoadSplitSettings(HWND splitter, const char* name)
 {
     const SettingsReader reader = OpenSettingsForReading();
-    ReadWindowPos(reader, splitter, name);
+    PlaceToolWindow(reader, splitter, name);
     ShowWindow(splitter, SW_SHOWDEFAULT);
 
     int32_t amount = 0;

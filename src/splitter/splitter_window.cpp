@@ -6,6 +6,7 @@
 #include "common/module.h"
 #include "common/owner.h"
 #include "common/text.h"
+#include "controls/contrast.h"
 #include "controls/window_icons.h"
 #include "resources/resource.h"
 #include "splitter/core/size_text.h"
@@ -245,6 +246,9 @@ INT_PTR CALLBACK SplitterDlgProc(HWND splitter, UINT message, WPARAM wParam, LPA
     switch (message) {
     case WM_INITDIALOG:
         InitSplitter(splitter);
+        return TRUE;
+    case WM_SYSCOLORCHANGE:
+        ForwardSysColorChange(splitter, wParam, lParam);
         return TRUE;
     case WM_COMMAND:
         OnSplitterCommand(splitter, LOWORD(wParam), HIWORD(wParam));

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "app/app.h"
 #include "controls/hover_buttons.h"
 #include "controls/links.h"
+#include "resources/resource.h"
 #include "settings/settings.h"
 #include "support/test_support.h"
 
@@ -154,6 +156,14 @@ TEST_F(Launcher, ForwardsDrawItemAndReturnsTheControlsAnswer)
     RemovePropA(exitButton, "seenLParam");
 }
 
+// A scheme or high contrast switched while the launcher is open reaches its buttons and link,
+// which are repainted in the new colours at once.
+TEST_F(Launcher, HandsColourChangesToItsControls)
+{
+    ShowWindow(launcher_, SW_SHOW);
+    EXPECT_TRUE(HandsColourChangesToEveryControl(launcher_));
+}
+
 // Each press of a tool button opens one more window of that tool, owned by the launcher.
 TEST_F(Launcher, ToolButtonsOpenANewWindowEachPress)
 {
@@ -180,6 +190,96 @@ TEST_F(Launcher, ToolButtonsOpenANewWindowEachPress)
         }
         EXPECT_NE(opened[0], opened[1]);
     }
+}
+
+// The monitor the tests lay out through the seam: 1024 by 768 with a taskbar of 40 pixels.
+size_t OneSmallMonitor(std::span<Monitor> monitors)
+{
+    monitors[0] = {{0, 0, 1024, 768}, {0, 0, 1024, 728}};
+    return 1;
+}
+
+class NewToolWindows : public Launcher {
+protected:
+    void SetUp() override
+    {
+        Launcher::SetUp();
+        ShowWindow(launcher_, SW_SHOW);
+    }
+    void TearDown() override
+    {
+        for (HWND window : opened_) {
+            DestroyWindow(window);
+        }
+        Launcher::TearDown();
+    }
+
+    // Presses the launcher's button and gives the place of the window it opened.
+    RECT Press(int button)
+    {
+        ClickButton(launcher_, button);
+        RECT place = {};
+        for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+            if (GetWindow(w, GW_OWNER) == launcher_ &&
+                std::find(opened_.begin(), opened_.end(), w) == opened_.end()) {
+                opened_.push_back(w);
+                EXPECT_TRUE(IsWindowVisible(w));
+                GetWindowRect(w, &place);
+                return place;
+            }
+        }
+        ADD_FAILURE() << "button " << button << " opened no window";
+        return place;
+    }
+
+    RECT LauncherPlace() const
+    {
+        RECT place;
+        GetWindowRect(launcher_, &place);
+        return place;
+    }
+
+    ScopedHook<ListMonitorsCall> layout_{gListMonitors, OneSmallMonitor};
+    std::vector<HWND> opened_;
+};
+
+// With nothing stored, a tool window opens beside the launcher instead of over its buttons; one
+// that would open at the same spot as another window of the program is moved down and right by
+// a caption's height, again while needed; a stored place is kept where it hides nothing.
+TEST_F(NewToolWindows, OpenBesideTheLauncherAndHideNoOtherWindow)
+{
+    WriteSetting("PosCRC", PositionBytes(500, 300));
+    const RECT launcher = LauncherPlace();
+    const RECT first = Press(IDC_LAUNCH_SPLIT);
+    EXPECT_EQ(first.left, launcher.right) << "to the launcher's right";
+    EXPECT_EQ(first.top, launcher.top);
+
+    const RECT second = Press(IDC_LAUNCH_SPLIT);
+    const LONG step = second.left - first.left;
+    EXPECT_EQ(second.top - first.top, step) << "as far down as right";
+    EXPECT_NEAR(step, GetSystemMetrics(SM_CYCAPTION), 3) << "a caption's height";
+
+    const RECT third = Press(IDC_LAUNCH_JOIN);
+    EXPECT_EQ(third.left, first.left + 2 * step) << "past both splitters";
+    EXPECT_EQ(third.top, first.top + 2 * step);
+
+    const RECT stored = Press(IDC_LAUNCH_CRC);
+    EXPECT_EQ(stored.left, 500) << "a free stored place is kept";
+    EXPECT_EQ(stored.top, 300);
+    const RECT storedAgain = Press(IDC_LAUNCH_CRC);
+    EXPECT_EQ(storedAgain.left, 500 + step);
+    EXPECT_EQ(storedAgain.top, 300 + step);
+}
+
+// Where the launcher leaves no room on its right, the window opens on its left.
+TEST_F(NewToolWindows, OpenLeftOfTheLauncherAtTheMonitorsRightEdge)
+{
+    const RECT launcher = LauncherPlace();
+    const LONG width = launcher.right - launcher.left;
+    SetWindowPos(launcher_, nullptr, 1024 - width, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    const RECT opened = Press(IDC_LAUNCH_COMPARE);
+    EXPECT_EQ(opened.right, 1024 - width);
+    EXPECT_EQ(opened.top, 40);
 }
 
 // When no launcher can be made, the user is told before the process ends.

@@ -102,40 +102,47 @@ TEST_F(AboutBox, CaptionsLinksAndModality)
     EXPECT_EQ(FindMessageBox(launcher_), nullptr);
 }
 
-// A caption draws its window text, in the system's window-text colour while high contrast is
-// on; off, in the colour its device context brings.
-TEST_F(AboutBox, CaptionsDrawTheirTextInTheSystemsColourInHighContrast)
+// The captions lie on the dialog's face and draw their window text in the face's text colour,
+// in any scheme and whether high contrast is on or not; a scheme switched while the box is up
+// reaches its controls and repaints them at once.
+TEST_F(AboutBox, CaptionsDrawInTheFacesTextColourInAnyScheme)
 {
     HighContrast contrast(false);
-    // A window-text colour of its own for the test, so that it differs from the device
-    // context's black; the system's is put back afterwards.
-    const int element = COLOR_WINDOWTEXT;
-    const COLORREF before = GetSysColor(element);
+    // A button-text colour of its own for the test, so that it differs from the device
+    // context's black and from the window-text colour; the system's are put back afterwards.
+    const int elements[] = {COLOR_BTNTEXT, COLOR_WINDOWTEXT};
+    const COLORREF before[] = {GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_WINDOWTEXT)};
     const COLORREF green = RGB(0, 128, 0);
-    ASSERT_TRUE(SetSysColors(1, &element, &green));
+    const COLORREF red = RGB(128, 0, 0);
+    const COLORREF ours[] = {green, red};
+    ASSERT_TRUE(SetSysColors(2, elements, ours));
     struct Ink {
         int green;
-        int black;
+        int other;
     };
     Ink ink[2] = {};
     const bool ran = OpenAboutAndRun([&](HWND about) {
-        HWND caption = GetDlgItem(about, 20);
+        HWND caption = GetDlgItem(about, IDC_ABOUT_CAPTION_FIRST);
         RECT rect;
         GetClientRect(caption, &rect);
         for (bool on : {false, true}) {
             contrast.Set(on);
             Canvas canvas(rect.right, rect.bottom);
+            const COLORREF fill = RGB(255, 0, 255);
             SendMessageA(caption, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
-            ink[on] = {canvas.PixelsOf(green), canvas.PixelsOf(RGB(0, 0, 0))};
+            ink[on] = {canvas.PixelsOf(green), canvas.InkPixels(fill) - canvas.PixelsOf(green)};
         }
+        EXPECT_TRUE(HandsColourChangesToEveryControl(about));
         PressMessageBoxButton(about, 1);
     });
-    SetSysColors(1, &element, &before);
+    SetSysColors(2, elements, before);
     ASSERT_TRUE(ran);
-    EXPECT_EQ(ink[0].green, 0);
-    EXPECT_GT(ink[0].black, 50) << "the line is drawn";
-    EXPECT_GT(ink[1].green, 50) << "in the system's colour";
-    EXPECT_EQ(ink[1].black, 0);
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "high contrast" : "no high contrast");
+        EXPECT_GT(ink[on].green, 50) << "the line is drawn in the face's text colour";
+        // Anti-aliased edges blend green into the magenta under them; no other colour is drawn.
+        EXPECT_LT(ink[on].other, ink[on].green);
+    }
 }
 
 TEST_F(AboutBox, EscLeavesItOpenEnterClosesIt)
@@ -171,10 +178,11 @@ TEST_F(AboutBox, ResultIsZeroWhicheverWayItCloses)
     EXPECT_STREQ(BoldCaptionText(22), "three");
 }
 
-TEST(CaptionFont, FourteenPointsHeavyFromTheCurrentFontAtTheWindowsResolution)
+TEST(CaptionFont, FourteenPointsHeavyOfNaturalWidthFromTheCurrentFontAtTheWindowsResolution)
 {
     HDC dc = CreateCompatibleDC(nullptr);
-    HFONT base = CreateFontA(-11, 0, 0, 0, FW_NORMAL, TRUE, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma");
+    // A dialog font's width is its own height's: kept, it would squeeze the larger captions.
+    HFONT base = CreateFontA(-11, 5, 0, 0, FW_NORMAL, TRUE, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma");
     SelectObject(dc, base);
     // 14 points at each resolution, to the nearest pixel: 18.67, 23.33, 28 and 37.33.
     const struct {
@@ -186,6 +194,7 @@ TEST(CaptionFont, FourteenPointsHeavyFromTheCurrentFontAtTheWindowsResolution)
         ASSERT_TRUE(MakeCaptionFont(dc, row.dpi, &font));
         EXPECT_EQ(font.lfHeight, row.height) << row.dpi << " dpi";
         EXPECT_EQ(font.lfWeight, FW_HEAVY);
+        EXPECT_EQ(font.lfWidth, 0) << "the width follows the height";
         EXPECT_TRUE(font.lfItalic) << "everything else is the current font's";
         EXPECT_STREQ(font.lfFaceName, L"Tahoma");
     }

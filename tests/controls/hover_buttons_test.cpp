@@ -209,17 +209,22 @@ TEST_F(Buttons, HighContrastTakesTheSystemsColours)
         EXPECT_GT(canvas.PixelsOf(row.ink), 2 * (kWidth + kHeight) * frameLine)
             << "no caption in " << row.ink;
     }
+    // A hot-light colour of the test's that reads on the face (Wine's own light scheme gives
+    // one that does not; the test below has that case).
+    const int element = COLOR_HOTLIGHT;
+    const COLORREF before = GetSysColor(element);
+    const COLORREF hotLight = RGB(0, 0, 160);
+    ASSERT_TRUE(SetSysColors(1, &element, &hotLight));
     for (bool hot : {false, true}) {
         SCOPED_TRACE(hot ? "hot link" : "link");
         gHotControl = hot ? link_ : nullptr;
         Canvas canvas(kWidth, kHeight);
         Paint(link_, canvas, ODA_DRAWENTIRE, 0);
         EXPECT_EQ(canvas.Pixel(5, kHeight / 2), face);
-        EXPECT_GT(canvas.PixelsOf(GetSysColor(COLOR_HOTLIGHT)), 0);
-        if (GetSysColor(COLOR_HOTLIGHT) != kLinkTextColour) {
-            EXPECT_EQ(canvas.PixelsOf(kLinkTextColour), 0) << "no fixed blue";
-        }
+        EXPECT_GT(canvas.PixelsOf(hotLight), 0);
+        EXPECT_EQ(canvas.PixelsOf(kLinkTextColour), 0) << "no fixed blue";
     }
+    SetSysColors(1, &element, &before);
 }
 
 TEST_F(Buttons, FocusRectangleInsideTheFrame)
@@ -363,6 +368,54 @@ TEST_F(Buttons, LinkButtonBlueOnButtonFaceBoldWhenHot)
     Paint(link_, normal, ODA_DRAWENTIRE, 0);
     Paint(link_, pressed, ODA_SELECT, ODS_SELECTED);
     EXPECT_EQ(normal.Bits(), pressed.Bits());
+}
+
+// In any scheme a link reads on the button face: its own blue where that contrasts enough (a
+// ratio of 4.5), else the hot-light colour, else the button's or the window's text colour.
+TEST_F(Buttons, LinkReadsOnTheFaceOfAnyScheme)
+{
+    HighContrast contrast(false);
+    const int elements[] = {COLOR_BTNFACE, COLOR_HOTLIGHT, COLOR_BTNTEXT, COLOR_WINDOWTEXT};
+    COLORREF before[std::size(elements)];
+    for (size_t i = 0; i < std::size(elements); ++i) {
+        before[i] = GetSysColor(elements[i]);
+    }
+    const COLORREF dark = RGB(32, 32, 32);
+    const COLORREF light = RGB(240, 240, 240);
+    const COLORREF darkBlue = RGB(0, 0, 128);
+    const COLORREF lightBlue = RGB(120, 170, 255);
+    const COLORREF nearWhite = RGB(250, 250, 250);
+    const COLORREF grey = RGB(60, 60, 60);
+    const struct {
+        const char* what;
+        bool highContrast;
+        COLORREF face, hotLight, buttonText, windowText;
+        COLORREF ink;
+    } rows[] = {
+        {"light face: the link's own blue", false, light, darkBlue, RGB(0, 0, 0), RGB(0, 0, 0),
+         kLinkTextColour},
+        {"dark face, light hot-light", false, dark, lightBlue, nearWhite, nearWhite, lightBlue},
+        {"dark face, dark hot-light", false, dark, darkBlue, nearWhite, RGB(200, 200, 200), nearWhite},
+        {"dark face, only the window text reads", false, dark, darkBlue, grey, nearWhite, nearWhite},
+        {"high contrast, a hot-light as pale as the face", true, light, RGB(224, 224, 224), darkBlue,
+         RGB(0, 0, 0), darkBlue},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        contrast.Set(row.highContrast);
+        const COLORREF scheme[] = {row.face, row.hotLight, row.buttonText, row.windowText};
+        ASSERT_TRUE(SetSysColors(static_cast<int>(std::size(elements)), elements, scheme));
+        Canvas canvas(kWidth, kHeight);
+        Paint(link_, canvas, ODA_DRAWENTIRE, 0);
+        EXPECT_EQ(canvas.Pixel(5, kHeight / 2), row.face);
+        EXPECT_GT(canvas.PixelsOf(row.ink), 20) << "drawn in the colour that reads";
+        for (COLORREF other : {kLinkTextColour, row.hotLight, row.buttonText, row.windowText}) {
+            if (other != row.ink) {
+                EXPECT_EQ(canvas.PixelsOf(other), 0) << "nothing in " << std::hex << other;
+            }
+        }
+    }
+    SetSysColors(static_cast<int>(std::size(elements)), elements, before);
 }
 
 TEST_F(Buttons, LinkButtonShowsTheHandCursor)

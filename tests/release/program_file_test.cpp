@@ -207,4 +207,35 @@ TEST(ProgramFile, ManifestIsAwareOfLongPaths)
     EXPECT_NE(manifest.find(">true</longPathAware>"), std::string::npos) << manifest;
 }
 
+// Without the compatibility section Windows 8 and later treat the program as one written for
+// Vista, and give it that version's behaviour (and version answers). The identity's version
+// is the program's own assembly version, which does not follow the release's.
+TEST(ProgramFile, ManifestNamesEveryWindowsItSupportsAndKeepsItsIdentity)
+{
+    const std::string manifest = ProgramManifest();
+    ASSERT_FALSE(manifest.empty());
+    const size_t section =
+        manifest.find("<compatibility xmlns=\"urn:schemas-microsoft-com:compatibility.v1\">");
+    ASSERT_NE(section, std::string::npos) << manifest;
+    const size_t end = manifest.find("</compatibility>", section);
+    ASSERT_NE(end, std::string::npos) << manifest;
+    const std::string compatibility = manifest.substr(section, end - section);
+    const struct {
+        const char* windows;
+        const char* id;
+    } rows[] = {
+        {"7", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"},
+        {"8", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"},
+        {"8.1", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}"},
+        {"10 and 11", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_NE(compatibility.find(std::string("<supportedOS Id=\"") + row.id + "\"/>"), std::string::npos)
+            << "Windows " << row.windows;
+    }
+    EXPECT_NE(manifest.find("<assemblyIdentity type=\"win32\" name=\"Pelkaron.exe\" version=\"5.1.0.0\""),
+              std::string::npos)
+        << manifest;
+}
+
 }  // namespace

@@ -167,10 +167,10 @@ TEST_F(WindowPosition, RestoredWindowLiesOnAMonitorThereIs)
     EXPECT_LE(placed.bottom, info.rcWork.bottom);
 }
 
-// Settings are the user's: saved under the user's key alone. A value the user's key does not
-// hold yet is read from where earlier versions kept it: the user's virtualized copy of the
-// machine-wide key first, then that key itself.
-TEST_F(WindowPosition, OldSettingsCarryOverAndSavesGoToTheUsersKey)
+// Settings are the user's: saved under the user's key alone. Until the first save, a value the
+// user's key does not hold yet is read from where earlier versions kept it: the user's
+// virtualized copy of the machine-wide key first, then that key itself.
+TEST_F(WindowPosition, OldSettingsReadUntilTheFirstSave)
 {
     struct Row {
         const char* what;
@@ -201,14 +201,53 @@ TEST_F(WindowPosition, OldSettingsCarryOverAndSavesGoToTheUsersKey)
         }
         RestoreWindowPos(window_, kValue);
         EXPECT_EQ(Position().x, row.restored);
+        EXPECT_FALSE(OldSettingsMarkedCarriedOver()) << "reading carries nothing over";
     }
+}
+
+// The first save copies into the user's key every old value it lacks, each from the first old
+// key that holds it, and marks that done; the old keys are left as they are and never read
+// again, so a user who deletes the settings key gets the first places back for good.
+TEST_F(WindowPosition, FirstSaveCarriesOldValuesOverOnceAndResetStaysReset)
+{
+    constexpr char kOther[] = "PosJoin";
+    constexpr char kAmount[] = "SplitAmount";
+    const std::vector<uint8_t> amount = {0x00, 0x00, 0x10, 0x00};
+    WriteOldSetting(OldStore::VirtualStoreWow, kValue, PositionBytes(320, 50));
+    WriteOldSetting(OldStore::Machine, kValue, PositionBytes(310, 50));
+    WriteOldSetting(OldStore::Machine, kOther, PositionBytes(410, 60));
+    WriteOldSetting(OldStore::VirtualStoreWow, kOther, PositionBytes(420, 60));
+    WriteOldSetting(OldStore::VirtualStore, kAmount, amount);
+    WriteSetting("PosMain", PositionBytes(5, 6));
 
     SetWindowPos(window_, nullptr, 123, 45, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SaveWindowPos(window_, kValue);
-    EXPECT_EQ(ReadSetting(kValue), PositionBytes(123, 45));
+    EXPECT_TRUE(OldSettingsMarkedCarriedOver());
+    EXPECT_EQ(ReadSetting(kValue), PositionBytes(123, 45)) << "the save's own value wins";
+    EXPECT_EQ(ReadSetting(kOther), PositionBytes(420, 60)) << "the virtual store before the machine's key";
+    EXPECT_EQ(ReadSetting(kAmount), amount);
+    EXPECT_EQ(ReadSetting("PosMain"), PositionBytes(5, 6)) << "the user's own values are kept";
     EXPECT_EQ(ReadOldSetting(OldStore::Machine, kValue), PositionBytes(310, 50))
-        << "the old key is left alone";
-    EXPECT_EQ(ReadOldSetting(OldStore::VirtualStoreWow, kValue), PositionBytes(320, 50));
+        << "the old keys are left alone";
+    EXPECT_EQ(ReadOldSetting(OldStore::VirtualStoreWow, kOther), PositionBytes(420, 60));
+
+    // A value the old keys gained since is no longer read.
+    WriteOldSetting(OldStore::Machine, "PosCRC", PositionBytes(500, 70));
+    RestoreWindowPos(window_, "PosCRC");
+    EXPECT_EQ(Position().x, 123);
+
+    // The user resets the settings: every window opens at its first place, before and after
+    // the next save, which carries nothing over again.
+    DeleteUsersSettingsKey();
+    SetWindowPos(window_, nullptr, kStartLeft, kStartTop, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    for (const char* name : {kValue, kOther}) {
+        RestoreWindowPos(window_, name);
+        EXPECT_EQ(Position().x, kStartLeft) << name;
+    }
+    SaveWindowPos(window_, kValue);
+    EXPECT_EQ(ReadSetting(kValue), PositionBytes(kStartLeft, kStartTop));
+    EXPECT_EQ(ReadSetting(kOther), std::nullopt);
+    EXPECT_EQ(ReadSetting(kAmount), std::nullopt);
 }
 
 TEST_F(WindowPosition, OneValuePerKindSharedByItsWindows)

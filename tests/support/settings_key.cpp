@@ -107,9 +107,31 @@ void DeleteSetting(const char* name)
     }
 }
 
-void DeleteSettingsKey()
+void DeleteUsersSettingsKey()
 {
     RegDeleteKeyW(kSettingsRoot, kSettingsKey);
+}
+
+bool OldSettingsMarkedCarriedOver()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(kSettingsRoot, kCarriedOverKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    const bool marked =
+        RegQueryValueExW(key, kCarriedOverValue, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return marked;
+}
+
+void DeleteSettingsKey()
+{
+    DeleteUsersSettingsKey();
+    HKEY parent = nullptr;
+    if (RegOpenKeyExW(kSettingsRoot, kCarriedOverKey, 0, KEY_SET_VALUE, &parent) == ERROR_SUCCESS) {
+        RegDeleteValueW(parent, kCarriedOverValue);
+        RegCloseKey(parent);
+    }
     for (OldStore store : {OldStore::VirtualStore, OldStore::VirtualStoreWow, OldStore::Machine}) {
         const Place place = PlaceOf(store);
         RegDeleteKeyExW(place.root, place.path, place.view, 0);

@@ -15,8 +15,13 @@ void WriteSetting(const char* name, const std::vector<uint8_t>& bytes,
 void WriteSettingInt32(const char* name, int32_t value,
                        std::source_location caller = std::source_location::current());
 void DeleteSetting(const char* name);
-// Removes the user's key and the old keys earlier versions kept, so that a test starts clean.
+// Removes the user's key, the mark that the old values were carried over and the old keys
+// earlier versions kept, so that a test starts clean.
 void DeleteSettingsKey();
+// Removes the user's key alone, as a user resets the settings.
+void DeleteUsersSettingsKey();
+// Whether the mark that the old keys' values have been carried over is there.
+bool OldSettingsMarkedCarriedOver();
 
 // The keys earlier versions kept the settings in, read for a value the user's key lacks.
 enum class OldStore { VirtualStore, VirtualStoreWow, Machine };

@@ -1,5 +1,9 @@
 #include "support/ui.h"
 
+#include <commctrl.h>
+
+#include <memory>
+
 #include "common/module.h"
 #include "support/files.h"
 #include "support/pump.h"
@@ -147,6 +151,60 @@ LRESULT CALLBACK WindowTextLog::Proc(HWND window, UINT message, WPARAM wParam, L
         RemovePropA(window, kTextLogProperty);
     }
     return CallWindowProcW(previous, window, message, wParam, lParam);
+}
+
+MessageCount::MessageCount(HWND window, UINT message) : window_(window), message_(message)
+{
+    SetWindowSubclass(window_, &MessageCount::Proc, reinterpret_cast<UINT_PTR>(this),
+                      reinterpret_cast<DWORD_PTR>(this));
+}
+
+MessageCount::~MessageCount()
+{
+    if (IsWindow(window_)) {
+        RemoveWindowSubclass(window_, &MessageCount::Proc, reinterpret_cast<UINT_PTR>(this));
+    }
+}
+
+LRESULT CALLBACK MessageCount::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                    DWORD_PTR count)
+{
+    auto* self = reinterpret_cast<MessageCount*>(count);
+    if (message == self->message_) {
+        ++self->seen_;
+    } else if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, &MessageCount::Proc, id);
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+::testing::AssertionResult HandsColourChangesToEveryControl(HWND dialog)
+{
+    std::vector<HWND> controls;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        controls.push_back(child);
+    }
+    if (controls.empty()) {
+        return ::testing::AssertionFailure() << "the dialog has no controls";
+    }
+    std::vector<std::unique_ptr<MessageCount>> counts;
+    for (HWND control : controls) {
+        counts.push_back(std::make_unique<MessageCount>(control, WM_SYSCOLORCHANGE));
+    }
+    UpdateWindow(dialog);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+    SendMessageW(dialog, WM_SYSCOLORCHANGE, 0, 0);
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const int id = GetDlgCtrlID(controls[i]);
+        if (counts[i]->Seen() != 1) {
+            return ::testing::AssertionFailure()
+                   << "control " << id << " got WM_SYSCOLORCHANGE " << counts[i]->Seen() << " times";
+        }
+        if (IsWindowVisible(controls[i]) && !GetUpdateRect(controls[i], nullptr, FALSE)) {
+            return ::testing::AssertionFailure() << "control " << id << " is not repainted";
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 namespace {

@@ -62,6 +62,28 @@ private:
     std::vector<std::string> texts_;
 };
 
+// How many times the window has been sent or posted a message, while the count lives.
+class MessageCount {
+public:
+    MessageCount(HWND window, UINT message);
+    ~MessageCount();
+    MessageCount(const MessageCount&) = delete;
+    MessageCount& operator=(const MessageCount&) = delete;
+    int Seen() const { return seen_; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                 DWORD_PTR count);
+    HWND window_;
+    UINT message_;
+    int seen_ = 0;
+};
+
+// Sends the dialog WM_SYSCOLORCHANGE, as the system does when the user switches the colour
+// scheme or high contrast (to top-level windows alone): each of its controls must get it once,
+// and every control must be due for a repaint.
+::testing::AssertionResult HandsColourChangesToEveryControl(HWND dialog);
+
 // A dialog template built in memory: caption, system menu, font 8 "MS Shell Dlg", and
 // controls of the predefined classes.
 class DialogTemplate {

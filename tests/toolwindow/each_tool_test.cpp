@@ -306,6 +306,18 @@ TEST_P(BusyWindow, RefusesDropsChoosersAndCloseAndKeepsCancel)
     DestroyWindow(window);
 }
 
+using ColourScheme = EachTool;
+
+// A scheme or high contrast switched while the window is open takes effect at once: the
+// controls hear of it and are repainted.
+TEST_P(ColourScheme, ReachesEveryControlAtOnce)
+{
+    HWND window = GetParam().create(nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(HandsColourChangesToEveryControl(window));
+    DestroyWindow(window);
+}
+
 using IdleCancel = EachTool;
 
 // Cancel on an idle window closes it, as the close box does, and saves where it was; the next
@@ -604,5 +616,6 @@ INSTANTIATE_TEST_SUITE_P(EachTool, BusyWindow, ::testing::ValuesIn(kToolCases), 
 INSTANTIATE_TEST_SUITE_P(EachTool, IdleCancel, ::testing::ValuesIn(kToolCases), ToolName);
 INSTANTIATE_TEST_SUITE_P(EachTool, FailedThreadStart, ::testing::ValuesIn(kToolCases), ToolName);
 INSTANTIATE_TEST_SUITE_P(EachTool, FinishRace, ::testing::ValuesIn(kToolCases), ToolName);
+INSTANTIATE_TEST_SUITE_P(EachTool, ColourScheme, ::testing::ValuesIn(kToolCases), ToolName);
 
 }  // namespace
