@@ -428,10 +428,22 @@ TEST_F(ReadEngine, TheEarliestDecisionInFileOrderEndsTheRun)
         {"in the last stretch and in the second", {last - 100, second + 7}, second + 7},
         {"in every stretch", {last - 5, 3 * 1048576 + 1, second + 9, 2 * last / 3}, 3 * 1048576 + 1},
     };
-    for (const MediumFacts& medium : {kSolidStateDisk, kUsbStick}) {
-        const FakeMedia fake(medium);
+    const struct {
+        const char* reading;
+        MediumFacts medium;
+        bool threads;
+    } readings[] = {
+        {"stretches", kSolidStateDisk, true},
+        {"stretches without threads of their own", kSolidStateDisk, false},
+        {"one stream", kUsbStick, true},
+    };
+    for (const auto& reading : readings) {
+        const FakeMedia fake(reading.medium);
+        const ScopedHook<ThreadStarter> threads(gStartStretchThread,
+                                                reading.threads ? gStartStretchThread : NoThread);
+        const MediumFacts& medium = reading.medium;
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.where) + (medium.driveType == DRIVE_REMOVABLE ? ", one stream" : ""));
+            SCOPED_TRACE(std::string(c.where) + ", " + reading.reading);
             Watcher watcher;
             watcher.own = {&bytes};
             watcher.marks = c.marks;
