@@ -264,13 +264,18 @@ ReadOutcome OutcomeOf(const EngineJob& job)
     return outcome;
 }
 
+// A run that ended before any stretch began.
+ReadOutcome EndedEarly(ReadEnd end)
+{
+    return {end, 0, 0, 0};
+}
+
 }  // namespace
 
 ReadOutcome ReadFiles(const ReadRequest& request)
 {
-    ReadOutcome failed = {ReadEnd::Cancelled, 0, 0, 0};
     if (Cancelled(request)) {
-        return failed;
+        return EndedEarly(ReadEnd::Cancelled);
     }
     EngineJob job;
     job.request = &request;
@@ -282,19 +287,18 @@ ReadOutcome ReadFiles(const ReadRequest& request)
     }
     job.blocks = AllocatePageBuffer(ReservationFor(Combined(asked.data(), job.files), request));
     if (!job.blocks) {
-        failed.end = ReadEnd::NoMemory;
-        return failed;
+        return EndedEarly(ReadEnd::NoMemory);
     }
     ReadPlan plan = {};
     if (!PlanReadsOf(request, asked.data(), job.blocks.get(), job.shortest, &plan)) {
-        return failed;
+        return EndedEarly(ReadEnd::Cancelled);
     }
     job.shape = ShapeOf(plan, request);
     std::array<std::array<FileOwner, kMostStretches>, kMostReadFiles> reopened;
     for (size_t k = 0; k < job.files; ++k) {
+        // A reopened handle that holds another file would read what the name names by now.
         if (!HandlesForStretches(request.files[k].file, job.shape.stretches, reopened[k], job.handles[k])) {
-            failed.end = ReadEnd::ReadError;
-            return failed;
+            return EndedEarly(ReadEnd::ReadError);
         }
     }
     RunStretches(job.shortest, job.shape.stretches, &job, ReadStretch);
