@@ -9,9 +9,6 @@ constexpr char kCrcTitle[] = "File CRC32";
 constexpr char kCrcBusyTitle[] = "File CRC32 - Calculating";
 constexpr char kCrcPosValue[] = "PosCRC";
 
-constexpr char kNoFileNameText[] = "No FileName entered\r\nCheck Filename";
-constexpr char kUnableToAccessText[] = "Unable To access file";
-
 // Where the medium serves stretches side by side, each stretch of the file is read into a buffer
 // of its own, this many bytes at a time; the Cancel request is tested before the first byte and
 // before every read.

@@ -1,199 +1,108 @@
-#include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdio>
 
 #include "checksum/checksum.h"
 #include "checksum/core/crc32.h"
+#include "checksum/core/crc_outcome.h"
 #include "common/text.h"
 #include "fileio/file_io.h"
-#include "fileio/medium.h"
+#include "fileio/read_engine.h"
 #include "fileio/stretches.h"
 #include "resources/resource.h"
 #include "toolwindow/file_fields.h"
 
 namespace {
 
-// Stopped: another stretch failed first, so this one gave up.
-enum class CrcRun { Done, Failed, Cancelled, Stopped };
-
-// One run: the file is opened once and checksummed in stretches, each read through a handle of
-// its own to that one file, into a buffer of its own, on a thread of its own; the stretches'
-// checksums are combined in file order.
-struct CrcJob {
-    HWND cancel;  // looked up once: it is tested before every read of every stretch
-    DWORD readSize;
-    std::array<HANDLE, kMostStretches> files{};
-    std::atomic<bool> stop{false};  // a stretch failed: the others need not go on
-    PageBuffer buffers;             // one read buffer for each stretch
-    std::array<uint32_t, kMostStretches> crcs{};
-    std::array<CrcRun, kMostStretches> runs{};
+// What each stretch of the file has checksummed so far: its running register and its length.
+// Each stretch is read on a thread of its own and touches only its own entries.
+struct CrcStretches {
+    std::array<uint32_t, kMostStretches> registers;
+    std::array<uint64_t, kMostStretches> lengths{};
 };
 
-// The finished CRC-32 of bytes [begin, end) of the file. The size is known, so a read that
-// gives fewer bytes than asked is a file cut short, not its end.
-CrcRun ChecksumStretch(CrcJob& job, int index, int64_t begin, int64_t end, uint32_t* crc)
+bool ChecksumBlock(void* context, int stretch, int64_t, const FileBlock* blocks)
 {
-    const HANDLE file = job.files[static_cast<size_t>(index)];
-    unsigned char* buffer = job.buffers.get() + static_cast<size_t>(index) * job.readSize;
-    if (!SeekFile(file, begin)) {
-        return CrcRun::Failed;
-    }
-    uint32_t reg = kCrc32Preset;
-    for (int64_t offset = begin; offset < end;) {
-        if (CancelButtonPressed(job.cancel)) {
-            return CrcRun::Cancelled;
-        }
-        if (job.stop) {
-            return CrcRun::Stopped;
-        }
-        const auto length = static_cast<DWORD>(std::min<int64_t>(job.readSize, end - offset));
-        DWORD got = 0;
-        if (!ReadFromFile(file, buffer, length, &got) || got != length) {
-            return CrcRun::Failed;
-        }
-        reg = Crc32Update(reg, buffer, length);
-        offset += length;
-    }
-    *crc = ~reg;
-    return CrcRun::Done;
+    auto& stretches = *static_cast<CrcStretches*>(context);
+    const auto at = static_cast<size_t>(stretch);
+    stretches.registers[at] = Crc32Update(stretches.registers[at], blocks[0].bytes, blocks[0].count);
+    stretches.lengths[at] += blocks[0].count;
+    return false;  // every byte counts: nothing is decided before the end
 }
 
-void ChecksumStretchWork(void* context, int index, int64_t begin, int64_t end)
+// The CRC-32 of the whole file, `size` bytes when it was opened, read as its medium wants.
+CrcEnd ChecksumFile(HWND crc, HANDLE file, const char* name, int64_t size, uint32_t* result)
 {
-    auto& job = *static_cast<CrcJob*>(context);
-    const auto at = static_cast<size_t>(index);
-    job.runs[at] = ChecksumStretch(job, index, begin, end, &job.crcs[at]);
-    if (job.runs[at] == CrcRun::Failed) {
-        job.stop = true;
+    CrcStretches stretches;
+    stretches.registers.fill(kCrc32Preset);
+    const FileToRead files[] = {{file, name, size}};
+    const ReadRequest request = {
+        .files = files,
+        .cancel = {CancelButtonOf(crc), CancelButtonPressed},
+        .pageCacheReadSize = kCrcReadSize,
+        .lastStretch = LastStretch::EndsWithShortest,
+        .work = ChecksumBlock,
+        .context = &stretches,
+    };
+    const ReadOutcome outcome = ReadFiles(request);
+    switch (outcome.end) {
+    case ReadEnd::Complete:
+        break;
+    case ReadEnd::Cancelled:
+        return CrcEnd::Cancelled;
+    case ReadEnd::NoMemory:
+        return CrcEnd::LowResource;
+    case ReadEnd::Decided:
+    case ReadEnd::ReadError:
+        return CrcEnd::CannotAccess;
     }
-}
-
-// How a plan reads a file of `size` bytes: in how many stretches, how much at a time.
-struct CrcReads {
-    int count;
-    DWORD readSize;
-};
-CrcReads ReadsOf(const ReadPlan& plan, int64_t size)
-{
-    const int count = plan.pattern == ReadPattern::Sequential ? 1 : StretchCount(size);
-    // A buffer need not be larger than the file, rounded up to whole pages.
-    const DWORD readSize = plan.readSize != 0 ? plan.readSize : kCrcReadSize;
-    return {count, static_cast<DWORD>(std::min<int64_t>(readSize, (size + 4095) / 4096 * 4096))};
-}
-size_t BufferBytes(const ReadPlan& plan, int64_t size)
-{
-    const CrcReads reads = ReadsOf(plan, size);
-    return static_cast<size_t>(reads.count) * reads.readSize;
-}
-
-// The CRC-32 of the whole file, `size` bytes when it was opened; false after a failure, which
-// is shown, or a Cancel, which is not.
-bool ChecksumFile(HWND crc, HANDLE file, const char* name, int64_t size, uint32_t* result)
-{
-    CrcJob job;
-    job.cancel = CancelButtonOf(crc);
-    if (CancelButtonPressed(job.cancel)) {
-        return false;
-    }
-    const ReadPlan asked = PlanReads(calls::QueryMedium(name));
-    // The memory for every stretch's buffer is had before anything is read, the probe of a
-    // medium that gives no answer included, enough for either way it may go.
-    size_t bytes = BufferBytes(asked, size);
-    if (asked.pattern == ReadPattern::Probe) {
-        bytes = std::max(BufferBytes({ReadPattern::Parallel, 0}, size),
-                         BufferBytes({ReadPattern::Sequential, kSequentialReadSize}, size));
-    }
-    job.buffers = AllocatePageBuffer(bytes);
-    if (!job.buffers) {
-        ShowError(crc, kLowResourceText);
-        return false;
-    }
-    if (CancelButtonPressed(job.cancel)) {
-        return false;
-    }
-    const ReadPlan plan =
-        asked.pattern == ReadPattern::Probe ? ProbeReads(file, size, job.buffers.get()) : asked;
-    const CrcReads reads = ReadsOf(plan, size);
-    const int count = reads.count;
-    job.readSize = reads.readSize;
-    std::array<FileOwner, kMostStretches> reopened;
-    if (!HandlesForStretches(file, count, reopened, job.files)) {
-        ShowError(crc, kUnableToAccessText);
-        return false;
-    }
-    RunStretches(size, count, &job, ChecksumStretchWork);
-
-    // A Cancel seen by any stretch is the run's; otherwise the first failure in file order is
-    // the one shown.
-    if (CancelButtonPressed(job.cancel)) {
-        return false;
-    }
-    for (int index = 0; index < count; ++index) {
-        switch (job.runs[static_cast<size_t>(index)]) {
-        case CrcRun::Done:
-        case CrcRun::Stopped:
-            break;
-        case CrcRun::Failed:
-            ShowError(crc, kUnableToAccessText);
-            return false;
-        case CrcRun::Cancelled:
-            return false;
-        }
-    }
-    // A file that grew while it was read is not the file whose bytes were checksummed.
-    int64_t sizeAfter = 0;
-    if (!FileSizeOf(file, &sizeAfter) || sizeAfter != size) {
-        ShowError(crc, kUnableToAccessText);
-        return false;
-    }
+    // The stretches' checksums, joined in file order.
     uint32_t combined = 0;
-    for (int index = 0; index < count; ++index) {
-        int64_t begin = 0;
-        int64_t end = 0;
-        StretchBounds(size, count, index, &begin, &end);
-        combined =
-            Crc32Combine(combined, job.crcs[static_cast<size_t>(index)], static_cast<uint64_t>(end - begin));
+    for (int index = 0; index < outcome.stretches; ++index) {
+        const auto at = static_cast<size_t>(index);
+        combined = Crc32Combine(combined, ~stretches.registers[at], stretches.lengths[at]);
     }
     *result = combined;
-    return true;
+    return CrcEnd::Done;
 }
 
-void RunCrc(HWND crc)
+// The name and the file of one run, held until its box has been answered.
+struct CrcRun {
+    NameBlock name;
+    FileOwner file;
+};
+
+CrcEnd RunCrc(HWND crc, CrcRun& run)
 {
     if (FieldTextLength(crc, IDC_FILE_FIRST) == 0) {
-        ShowError(crc, kNoFileNameText);
-        return;
+        return CrcEnd::NoFileName;
     }
-    const NameBlock name = ReadNameField(crc, IDC_FILE_FIRST);
-    if (!name) {
-        ShowError(crc, kLowResourceText);
-        return;
+    run.name = ReadNameField(crc, IDC_FILE_FIRST);
+    if (!run.name) {
+        return CrcEnd::LowResource;
     }
     // The file is opened once: whatever its name comes to name meanwhile, the result is of
     // this file, and its share mode keeps others from writing, renaming or deleting it.
-    const FileOwner file = OpenForReading(name.get());
-    if (!file.valid()) {
-        ShowError(crc, name.get(), kUnableToOpenCaption);
-        return;
+    run.file = OpenForReading(run.name.get());
+    if (!run.file.valid()) {
+        return CrcEnd::CannotOpen;
     }
     // The whole 64-bit size: the checksum covers every byte of files of any size.
     int64_t size = 0;
-    if (!FileSizeOf(file.get(), &size)) {
-        ShowError(crc, kUnableToAccessText);
-        return;
+    if (!FileSizeOf(run.file.get(), &size)) {
+        return CrcEnd::CannotAccess;
     }
     if (size == 0) {
         SetItemTextOf(crc, IDC_FILE_SECOND, "0");
-        return;
+        return CrcEnd::Done;
     }
     uint32_t result = 0;
-    if (!ChecksumFile(crc, file.get(), name.get(), size, &result)) {
-        return;
+    const CrcEnd end = ChecksumFile(crc, run.file.get(), run.name.get(), size, &result);
+    if (end == CrcEnd::Done) {
+        char text[9];
+        snprintf(text, sizeof text, "%08x", static_cast<unsigned>(result));
+        SetItemTextOf(crc, IDC_FILE_SECOND, text);
     }
-    char text[9];
-    snprintf(text, sizeof text, "%08x", static_cast<unsigned>(result));
-    SetItemTextOf(crc, IDC_FILE_SECOND, text);
+    return end;
 }
 
 }  // namespace
@@ -201,6 +110,10 @@ void RunCrc(HWND crc)
 DWORD WINAPI CrcWorker(LPVOID crc)
 {
     HWND window = static_cast<HWND>(crc);
-    RunCrc(window);
+    {
+        CrcRun run;
+        const CrcEnd end = RunCrc(window, run);
+        ShowOutcomeBox(window, CrcBoxOf(end), run.name.get());
+    }
     return EndWorker(window, kCrcKind);
 }

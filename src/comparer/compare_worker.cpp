@@ -1,309 +1,127 @@
-#include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 #include "common/text.h"
 #include "comparer/comparer.h"
 #include "comparer/core/compare_outcome.h"
 #include "fileio/file_io.h"
-#include "fileio/medium.h"
+#include "fileio/read_engine.h"
 #include "fileio/stretches.h"
 #include "resources/resource.h"
 #include "toolwindow/file_fields.h"
 
 namespace {
 
-// Opens the file named by one field; shows why it could not.
-FileOwner OpenNamedFile(HWND comparer, const NameBlock& name)
+// The pass that decided each stretch, as the outcome table read it. Each stretch is read on a
+// thread of its own and writes only its own entry.
+using StretchResults = std::array<PassResult, kMostStretches>;
+
+// A read that failed never comes here, the end of a file included where it lies before the
+// size the file had: both blocks are reads that succeeded, and a file that has ended gives a
+// block of fewer bytes than its partner's, or none.
+bool JudgeBlocks(void* context, int stretch, int64_t, const FileBlock* blocks)
 {
-    FileOwner file = OpenForReading(name.get());
-    if (!file.valid()) {
-        ShowError(comparer, name.get(), kUnableToOpenCaption);
-    }
-    return file;
+    auto& results = *static_cast<StretchResults*>(context);
+    const PassResult result = JudgePass({true, blocks[0].count, false}, {true, blocks[1].count, false},
+                                        blocks[0].bytes, blocks[1].bytes);
+    results[static_cast<size_t>(stretch)] = result;
+    return result.outcome != CompareOutcome::NextPass;
 }
 
-void ShowOutcome(HWND comparer, const PassResult& result, uint64_t passStart)
+CompareRunEnd EndOfPass(const PassResult& result, int64_t passStart)
 {
     switch (result.outcome) {
     case CompareOutcome::Equal:
-        ShowMessageBox(comparer, kFilesEqualText, kFilesEqualCaption, MB_OK);
-        break;
-    case CompareOutcome::ReadError:
-        ShowError(comparer, kReadingFromFileText);
-        break;
-    case CompareOutcome::Differ: {
-        char text[kOffsetTextSize];
-        FormatOffsetText(passStart + result.index, text);
-        ShowError(comparer, text, kFilesDifferCaption);
-        break;
-    }
+        return {CompareEnd::Equal, 0, 0};
+    case CompareOutcome::Differ:
+        return {CompareEnd::Differ, 0, static_cast<uint64_t>(passStart) + result.index};
     case CompareOutcome::EndOfFileOne:
-        ShowError(comparer, kEndOfFileOneText, kEqualUntilCaption);
-        break;
+        return {CompareEnd::EndOfFileOne, 0, 0};
     case CompareOutcome::EndOfFileTwo:
-        ShowError(comparer, kEndOfFileTwoText, kEqualUntilCaption);
-        break;
+        return {CompareEnd::EndOfFileTwo, 0, 0};
+    case CompareOutcome::ReadError:
     case CompareOutcome::NextPass:
         break;
     }
+    return {CompareEnd::ReadError, 0, 0};
 }
 
-// What one stretch found: the pass that decided the comparison there, if any.
-struct StretchFinding {
-    bool cancelled;
-    bool found;
-    PassResult result;
-    int64_t passStart;
+// The two files, read side by side as their media want; the earliest pass that decides in any
+// stretch is the one a single reader going from the first byte would have met first.
+CompareRunEnd CompareFiles(HWND comparer, std::span<const FileToRead> files)
+{
+    StretchResults results{};
+    const ReadRequest request = {
+        .files = files,
+        .cancel = {CancelButtonOf(comparer), CancelButtonPressed},
+        .pageCacheReadSize = kCompareBlockSize,
+        .lastStretch = LastStretch::ReadsOnUntilDecided,
+        .work = JudgeBlocks,
+        .context = &results,
+    };
+    const ReadOutcome outcome = ReadFiles(request);
+    switch (outcome.end) {
+    case ReadEnd::Decided:
+        return EndOfPass(results[static_cast<size_t>(outcome.stretch)], outcome.offset);
+    case ReadEnd::Cancelled:
+        return {CompareEnd::Cancelled, 0, 0};
+    case ReadEnd::NoMemory:
+        return {CompareEnd::LowResource, 0, 0};
+    case ReadEnd::Complete:  // the table decides at the latest where both files end
+    case ReadEnd::ReadError:
+        break;
+    }
+    return {CompareEnd::ReadError, 0, 0};
+}
+
+// The names and the files of one run, held until its box has been answered; file two is
+// closed before file one.
+struct CompareRun {
+    std::array<NameBlock, 2> names;
+    FileOwner one;
+    FileOwner two;
 };
 
-// Both files of one run, each opened once, and the handles every stretch reads them through.
-struct CompareJob {
-    HWND cancel;      // looked up once: it is tested before every read of every stretch
-    int64_t sizeOne;  // as the files were when the comparison began
-    int64_t sizeTwo;
-    int stretchCount;
-    DWORD blockSize;  // of each file per pass
-    DWORD readSize;   // per read
-    std::array<HANDLE, kMostStretches> ones{};
-    std::array<HANDLE, kMostStretches> twos{};
-    PageBuffer blocks;  // two blocks for each stretch
-    // Where the earliest finding so far starts: stretches after it need not go on.
-    std::atomic<int64_t> earliest{INT64_MAX};
-    std::array<StretchFinding, kMostStretches> findings{};
-};
-
-// Reads the block at `offset` of a file known to hold `knownSize` bytes, job.readSize bytes
-// at a time with the Cancel request tested before each read, until the block is full or a read
-// ends short. Bytes read before a read fails are the block, as one read would have given them
-// (the next pass meets the failure). A block that ends before the known end, short or at "end
-// of file", met no end of the file but a region the platform could not read: it is a failed
-// read. False on a Cancel request.
-bool ReadBlock(const CompareJob& job, HANDLE file, uint8_t* block, DWORD size, int64_t offset,
-               int64_t knownSize, BlockRead* read)
-{
-    *read = {true, 0, false};
-    while (read->count < size) {
-        if (CancelButtonPressed(job.cancel)) {
-            return false;
-        }
-        const DWORD asked = std::min(job.readSize, size - read->count);
-        DWORD got = 0;
-        if (!ReadFromFile(file, block + read->count, asked, &got)) {
-            if (read->count == 0) {
-                read->succeeded = false;
-                read->atEnd = GetLastError() == ERROR_HANDLE_EOF;
-            }
-            break;
-        }
-        read->count += got;
-        if (got < asked) {
-            break;
-        }
-    }
-    const bool ended = read->succeeded ? read->count < size : read->atEnd;
-    if (ended && offset + read->count < knownSize) {
-        read->succeeded = false;
-        read->atEnd = false;
-    }
-    return true;
-}
-
-// Passes over both files from `start`, as the outcome table reads them, until a pass decides
-// or `end` is reached. Gives false on a Cancel request.
-bool ComparePasses(CompareJob& job, HANDLE one, HANDLE two, uint8_t* blocks, int64_t start, int64_t end,
-                   StretchFinding* finding)
-{
-    uint8_t* blockOne = blocks;
-    uint8_t* blockTwo = blocks + job.blockSize;
-    // Every earlier pass read the same count from both files, so this is where the blocks
-    // start in both of them.
-    for (int64_t passStart = start; passStart < end;) {
-        if (job.earliest < passStart) {
-            return true;  // an earlier stretch has decided
-        }
-        const auto size = static_cast<DWORD>(std::min<int64_t>(job.blockSize, end - passStart));
-        BlockRead readOne = {};
-        BlockRead readTwo = {};
-        if (!ReadBlock(job, one, blockOne, size, passStart, job.sizeOne, &readOne) ||
-            !ReadBlock(job, two, blockTwo, size, passStart, job.sizeTwo, &readTwo)) {
-            return false;
-        }
-        const PassResult result = JudgePass(readOne, readTwo, blockOne, blockTwo);
-        if (result.outcome != CompareOutcome::NextPass) {
-            *finding = {false, true, result, passStart};
-            int64_t earliest = job.earliest;
-            while (passStart < earliest && !job.earliest.compare_exchange_weak(earliest, passStart)) {
-            }
-            return true;
-        }
-        passStart += readOne.count;
-    }
-    return true;
-}
-
-// One stretch, through handles and blocks of its own. The last stretch reads on past the
-// common length until the outcome table decides: which file ends first, or both together.
-void CompareStretch(void* context, int index, int64_t begin, int64_t end)
-{
-    auto& job = *static_cast<CompareJob*>(context);
-    if (index == job.stretchCount - 1) {
-        end = INT64_MAX;
-    }
-    StretchFinding& finding = job.findings[static_cast<size_t>(index)];
-    const HANDLE one = job.ones[static_cast<size_t>(index)];
-    const HANDLE two = job.twos[static_cast<size_t>(index)];
-    if (!SeekFile(one, begin) || !SeekFile(two, begin)) {
-        // Read as the table sees it: a failed read at the stretch's start.
-        finding = {false, true, {CompareOutcome::ReadError, 0}, begin};
-        return;
-    }
-    uint8_t* blocks = job.blocks.get() + static_cast<size_t>(index) * 2 * job.blockSize;
-    finding.cancelled = !ComparePasses(job, one, two, blocks, begin, end, &finding);
-}
-
-// Whether a file still has the size it had when the comparison began.
-bool SizeUnchanged(HANDLE file, int64_t size)
-{
-    int64_t now = 0;
-    return FileSizeOf(file, &now) && now == size;
-}
-
-// How a plan reads two files whose common length is `commonLength` and the longer of which
-// holds `longest` bytes: in how many stretches, how much of each file at a time.
-struct CompareReads {
-    int count;
-    DWORD blockSize;
-    DWORD readSize;
-};
-CompareReads ReadsOf(const ReadPlan& plan, int64_t commonLength, int64_t longest)
-{
-    // One stream reads long runs of each file in turn; stretches read a block in one read.
-    const bool oneStream = plan.pattern == ReadPattern::Sequential;
-    const int count = oneStream ? 1 : StretchCount(commonLength);
-    const DWORD readSize = plan.readSize != 0 ? plan.readSize : kCompareBlockSize;
-    const DWORD blockSize = oneStream ? std::max(kSequentialRunSize, readSize) : readSize;
-    // A block need not be larger than the longer file, rounded up to whole pages.
-    const int64_t room = (std::max<int64_t>(longest, 1) + 4095) / 4096 * 4096;
-    const auto block = static_cast<DWORD>(std::min<int64_t>(blockSize, room));
-    return {count, block, std::min(readSize, block)};
-}
-size_t BlockBytes(const ReadPlan& plan, int64_t commonLength, int64_t longest)
-{
-    const CompareReads reads = ReadsOf(plan, commonLength, longest);
-    return static_cast<size_t>(reads.count) * 2 * reads.blockSize;
-}
-
-void CompareFiles(HWND comparer, HANDLE one, HANDLE two, const ReadPlan& planOne, const ReadPlan& planTwo,
-                  int64_t sizeOne, int64_t sizeTwo)
-{
-    CompareJob job;
-    job.cancel = CancelButtonOf(comparer);
-    job.sizeOne = sizeOne;
-    job.sizeTwo = sizeTwo;
-    // The files are compared in stretches side by side; the earliest pass that decides in
-    // any of them is the one a single reader would have met first. The memory for every
-    // stretch's blocks is had before anything is read, the probe of a medium that gives no
-    // answer included, enough for either way it may go.
-    const int64_t commonLength = std::min(sizeOne, sizeTwo);
-    const int64_t longest = std::max(sizeOne, sizeTwo);
-    const bool probes = planOne.pattern == ReadPattern::Probe || planTwo.pattern == ReadPattern::Probe;
-    ReadPlan plan = CombineReadPlans(planOne, planTwo);
-    size_t bytes = BlockBytes(plan, commonLength, longest);
-    if (probes) {
-        bytes = std::max(BlockBytes({ReadPattern::Parallel, 0}, commonLength, longest),
-                         BlockBytes({ReadPattern::Sequential, kSequentialReadSize}, commonLength, longest));
-    }
-    job.blocks = AllocatePageBuffer(bytes);
-    if (!job.blocks) {
-        ShowError(comparer, kLowResourceText);
-        return;
-    }
-    // A file on a medium that gives no answer is probed; a file that wants one stream makes
-    // the run one stream, and its partner need not be probed.
-    if (probes && plan.pattern != ReadPattern::Sequential) {
-        if (CancelButtonPressed(job.cancel)) {
-            return;
-        }
-        ReadPlan probedOne = planOne;
-        if (planOne.pattern == ReadPattern::Probe) {
-            probedOne = ProbeReads(one, commonLength, job.blocks.get());
-        }
-        ReadPlan probedTwo = planTwo;
-        if (planTwo.pattern == ReadPattern::Probe && probedOne.pattern != ReadPattern::Sequential) {
-            if (CancelButtonPressed(job.cancel)) {
-                return;
-            }
-            probedTwo = ProbeReads(two, commonLength, job.blocks.get());
-        }
-        plan = CombineReadPlans(probedOne, probedTwo);
-    }
-    const CompareReads reads = ReadsOf(plan, commonLength, longest);
-    job.stretchCount = reads.count;
-    job.blockSize = reads.blockSize;
-    job.readSize = reads.readSize;
-    std::array<FileOwner, kMostStretches> reopenedOne;
-    std::array<FileOwner, kMostStretches> reopenedTwo;
-    if (!HandlesForStretches(one, job.stretchCount, reopenedOne, job.ones) ||
-        !HandlesForStretches(two, job.stretchCount, reopenedTwo, job.twos)) {
-        ShowError(comparer, kReadingFromFileText);
-        return;
-    }
-    RunStretches(commonLength, job.stretchCount, &job, CompareStretch);
-    for (int index = 0; index < job.stretchCount; ++index) {
-        const StretchFinding& finding = job.findings[static_cast<size_t>(index)];
-        if (finding.cancelled) {
-            return;
-        }
-        if (finding.found) {
-            // A file that grew or shrank meanwhile is not the one that was compared.
-            if (!SizeUnchanged(one, sizeOne) || !SizeUnchanged(two, sizeTwo)) {
-                ShowError(comparer, kReadingFromFileText);
-                return;
-            }
-            ShowOutcome(comparer, finding.result, static_cast<uint64_t>(finding.passStart));
-            return;
-        }
-    }
-}
-
-void RunCompare(HWND comparer)
+CompareRunEnd RunCompare(HWND comparer, CompareRun& run)
 {
     if (FieldTextLength(comparer, IDC_FILE_FIRST) == 0) {
-        ShowError(comparer, kCheckInputText);
-        return;
+        return {CompareEnd::NoFileOneName, 0, 0};
     }
     if (FieldTextLength(comparer, IDC_FILE_SECOND) == 0) {
-        ShowError(comparer, kCheckOutputText);
-        return;
+        return {CompareEnd::NoFileTwoName, 0, 0};
     }
-    const NameBlock nameOne = ReadNameField(comparer, IDC_FILE_FIRST);
-    const NameBlock nameTwo = ReadNameField(comparer, IDC_FILE_SECOND);
-    if (!nameOne || !nameTwo) {
-        ShowError(comparer, kLowResourceText);
-        return;
+    run.names[0] = ReadNameField(comparer, IDC_FILE_FIRST);
+    run.names[1] = ReadNameField(comparer, IDC_FILE_SECOND);
+    if (!run.names[0] || !run.names[1]) {
+        return {CompareEnd::LowResource, 0, 0};
     }
     // Each file is opened once: whatever the names come to name meanwhile, the comparison is
     // of these two files, and their share modes keep others from writing, renaming or
     // deleting them.
-    const FileOwner one = OpenNamedFile(comparer, nameOne);
-    if (!one.valid()) {
-        return;
+    run.one = OpenForReading(run.names[0].get());
+    if (!run.one.valid()) {
+        return {CompareEnd::CannotOpen, 0, 0};
     }
-    const FileOwner two = OpenNamedFile(comparer, nameTwo);
-    if (!two.valid()) {
-        return;
+    run.two = OpenForReading(run.names[1].get());
+    if (!run.two.valid()) {
+        return {CompareEnd::CannotOpen, 1, 0};
     }
     int64_t sizeOne = 0;
     int64_t sizeTwo = 0;
-    if (!FileSizeOf(one.get(), &sizeOne) || !FileSizeOf(two.get(), &sizeTwo)) {
-        ShowError(comparer, kReadingFromFileText);
-        return;
+    if (!FileSizeOf(run.one.get(), &sizeOne) || !FileSizeOf(run.two.get(), &sizeTwo)) {
+        return {CompareEnd::ReadError, 0, 0};
     }
     // The two files may lie on different media: one stream when either wants it.
-    CompareFiles(comparer, one.get(), two.get(), PlanReads(calls::QueryMedium(nameOne.get())),
-                 PlanReads(calls::QueryMedium(nameTwo.get())), sizeOne, sizeTwo);
+    const FileToRead files[] = {{run.one.get(), run.names[0].get(), sizeOne},
+                                {run.two.get(), run.names[1].get(), sizeTwo}};
+    return CompareFiles(comparer, files);
+}
+
+void ShowCompareEnd(HWND comparer, const CompareRunEnd& end, const CompareRun& run)
+{
+    char offset[kOffsetTextSize];
+    FormatOffsetText(end.offset, offset);
+    ShowOutcomeBox(comparer, CompareBoxOf(end.end), run.names[static_cast<size_t>(end.file)].get(), offset);
 }
 
 }  // namespace
@@ -311,6 +129,9 @@ void RunCompare(HWND comparer)
 DWORD WINAPI CompareWorker(LPVOID comparer)
 {
     HWND window = static_cast<HWND>(comparer);
-    RunCompare(window);
+    {
+        CompareRun run;
+        ShowCompareEnd(window, RunCompare(window, run), run);
+    }
     return EndWorker(window, kComparerKind);
 }

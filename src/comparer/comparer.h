@@ -10,14 +10,6 @@ constexpr char kComparerTitle[] = "File Comparer";
 constexpr char kComparerBusyTitle[] = "File Comparer - Comparing";
 constexpr char kComparerPosValue[] = "PosComp";
 
-constexpr char kCheckOutputText[] = "Check Output Filename";
-constexpr char kFilesEqualText[] = "Files are equal";
-constexpr char kFilesEqualCaption[] = "Equal";
-constexpr char kFilesDifferCaption[] = "Files aren't Equal";
-constexpr char kEqualUntilCaption[] = "Files are Equal Until";
-constexpr char kEndOfFileOneText[] = "End OF File One";
-constexpr char kEndOfFileTwoText[] = "End OF File Two";
-
 // Bytes read from each file per pass, in one read, where the files are read in stretches side
 // by side; the Cancel request is tested before every read.
 constexpr DWORD kCompareBlockSize = 512 * 1024;

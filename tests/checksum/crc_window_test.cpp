@@ -14,6 +14,7 @@
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "support/caller.h"
+#include "support/file_changes.h"
 #include "support/media.h"
 #include "support/read_fault.h"
 #include "support/test_support.h"
@@ -126,6 +127,54 @@ TEST_F(CrcTest, ResultIsTheCrcOfEveryByteAtAnySize)
             EXPECT_EQ(Checksum(file), expected);
             EXPECT_TRUE(NobodyHoldsOpen(file)) << "the file is closed";
         }
+    }
+}
+
+// Large files are checksummed in stretches side by side and the stretches' CRCs joined: the
+// result is the CRC of the whole file at every size around the cuts.
+TEST_F(CrcTest, ResultIsTheCrcOfTheWholeFileAtSizesAroundTheCuts)
+{
+    const FakeMedia stretches(kSolidStateDisk);
+    const auto smallest = static_cast<size_t>(kSmallestSplitFile);
+    const size_t sizes[] = {smallest - 1, smallest, smallest + 1, 3 * smallest + 65535, 4 * smallest + 12345};
+    uint32_t seed = 40;
+    for (size_t size : sizes) {
+        SCOPED_TRACE(size);
+        const std::vector<uint8_t> bytes = PatternBytes(size, ++seed);
+        const std::string file = Write("stretched.bin", bytes);
+        const std::string expected = CrcText(~Crc32UpdateBytewise(kCrc32Preset, bytes.data(), bytes.size()));
+        EXPECT_EQ(Checksum(file), expected);
+        EXPECT_TRUE(NobodyHoldsOpen(file)) << "every stretch closed the file";
+    }
+}
+
+// Another program changes the file while it is read, as the platform lets it here (SharedOpens):
+// the result is the CRC of the file opened, or the access box and the earlier result.
+TEST_F(CrcTest, AFileChangedWhileItIsReadGivesItsOwnCrcOrTheAccessBox)
+{
+    const SharedOpens sharedOpens;
+    const FakeMedia oneStream(kUsbStick);
+    const std::string file = dir_.File("changed.bin");
+    for (FileChange change : {FileChange::Replaced, FileChange::CutShort, FileChange::Grown}) {
+        SCOPED_TRACE(DescribeChange(change));
+        DeleteFileA((file + ".replaced").c_str());
+        ASSERT_TRUE(WriteBytes(file, PatternBytes(3 * kSequentialReadSize + 5, 7)));
+        const std::string own = ReferenceFileCrc(file);
+        SetItemText(crc_, IDC_FILE_SECOND, "earlier");
+        bool changed = false;
+        ActionAtRead action(file, kSequentialReadSize, [&] { changed = ChangeFile(file, change); });
+        SetItemText(crc_, IDC_FILE_FIRST, file);
+        ClickButton(crc_, IDC_TOOL_OK);
+        const std::vector<SeenBox> boxes = RunToIdle();
+        ASSERT_TRUE(changed) << "the platform refused the change";
+        if (change == FileChange::Replaced) {
+            EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
+            EXPECT_EQ(Result(), own);
+        } else {
+            EXPECT_TRUE(IsOneErrorBox(boxes, "Unable To access file"));
+            EXPECT_EQ(Result(), "earlier");
+        }
+        EXPECT_TRUE(NobodyHoldsOpen(file));
     }
 }
 

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include "toolwindow/expected_box.h"
+
 namespace {
 
 constexpr uint32_t kBlock = 65536;
@@ -132,6 +136,49 @@ TEST(FormatOffsetText, EightDigitsBelowFourGiBAndAllThatAreNeededBeyond)
         std::vector<char> text(kOffsetTextSize);
         FormatOffsetText(row.offset, text.data());
         EXPECT_EQ(std::string(row.text), std::string(text.data()));
+    }
+}
+
+struct EndRow {
+    const char* when;
+    CompareEnd end;
+    boxtest::ExpectedBox box;
+};
+
+// The comparer's results and failures, each with the box the window must show.
+const EndRow kEndRows[] = {
+    {"Cancel", CompareEnd::Cancelled, boxtest::kNoBox},
+    {"equal", CompareEnd::Equal, {true, BoxText::Fixed, "Files are equal", "Equal", BoxIcon::None}},
+    {"a byte differs",
+     CompareEnd::Differ,
+     {true, BoxText::Detail, nullptr, "Files aren't Equal", BoxIcon::Error}},
+    {"file one ends first",
+     CompareEnd::EndOfFileOne,
+     {true, BoxText::Fixed, "End OF File One", "Files are Equal Until", BoxIcon::Error}},
+    {"file two ends first",
+     CompareEnd::EndOfFileTwo,
+     {true, BoxText::Fixed, "End OF File Two", "Files are Equal Until", BoxIcon::Error}},
+    {"field one empty",
+     CompareEnd::NoFileOneName,
+     {true, BoxText::Fixed, "Check Input Filename", nullptr, BoxIcon::Error}},
+    {"field two empty",
+     CompareEnd::NoFileTwoName,
+     {true, BoxText::Fixed, "Check Output Filename", nullptr, BoxIcon::Error}},
+    {"no memory", CompareEnd::LowResource, {true, BoxText::Fixed, "Low Resource", nullptr, BoxIcon::Error}},
+    {"a file cannot be opened",
+     CompareEnd::CannotOpen,
+     {true, BoxText::FileName, nullptr, "Unable to open file", BoxIcon::Error}},
+    {"a read fails",
+     CompareEnd::ReadError,
+     {true, BoxText::Fixed, "Reading From File", nullptr, BoxIcon::Error}},
+};
+
+TEST(CompareBoxes, EveryEndShowsItsBox)
+{
+    ASSERT_EQ(std::size(kCompareBoxes), std::size(kEndRows)) << "an end without a row here";
+    for (const EndRow& row : kEndRows) {
+        SCOPED_TRACE(row.when);
+        EXPECT_TRUE(boxtest::IsBox(CompareBoxOf(row.end), row.box));
     }
 }
 

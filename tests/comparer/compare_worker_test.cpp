@@ -6,6 +6,8 @@
 
 #include "comparer/comparer_fixture.h"
 #include "fileio/medium.h"
+#include "fileio/stretches.h"
+#include "support/file_changes.h"
 #include "support/media.h"
 #include "support/read_fault.h"
 
@@ -101,6 +103,84 @@ TEST_F(ComparerTest, EachPairOfFilesGivesItsBox)
             EXPECT_EQ(ItemText(comparer_, IDC_FILE_FIRST), one);
             EXPECT_EQ(ItemText(comparer_, IDC_FILE_SECOND), two);
         }
+    }
+}
+
+std::string OffsetText(size_t offset)
+{
+    char text[32];
+    wsprintfA(text, "Offset %08Xh", static_cast<unsigned>(offset));
+    return text;
+}
+
+// Large files, read in stretches side by side or as one stream of long runs: the box is the one
+// a single reader going from the first byte would have shown.
+TEST_F(ComparerTest, LargeFilesGiveTheBoxOfASingleReader)
+{
+    const size_t large = 4 * static_cast<size_t>(kSmallestSplitFile) + 12345;
+    const Bytes bytes = PatternBytes(large, 21);
+    const std::string one = Write("one.bin", bytes);
+    const std::string copy = Write("copy.bin", bytes);
+    int64_t begin = 0;
+    int64_t end = 0;
+    StretchBounds(static_cast<int64_t>(large), kMostStretches, 1, &begin, &end);
+    const auto second = static_cast<size_t>(begin);
+    // Past the first runs of a stream, and in the second stretch, before a difference in the last.
+    const size_t deep = 2 * kSequentialRunSize + kSequentialReadSize + 17;
+    Bytes twice = Changed(Changed(bytes, large - 100), second + 7);
+    const std::string differing = Write("differing.bin", twice);
+    const std::string deeper = Write("deeper.bin", Changed(bytes, deep));
+    const std::string shorter = Write("shorter.bin", Prefix(bytes, large - 70000));
+    const std::string shorterDiffering =
+        Write("shorter-differing.bin", Changed(Prefix(bytes, large - 70000), large / 2));
+    const struct {
+        const char* what;
+        std::string one;
+        std::string two;
+        std::string text;
+    } rows[] = {
+        {"equal", one, copy, "Files are equal"},
+        {"differing in the second stretch and the last", one, differing, OffsetText(second + 7)},
+        {"differing past two runs", one, deeper, OffsetText(deep)},
+        {"file two shorter", one, shorter, "End OF File Two"},
+        {"file one shorter", shorter, one, "End OF File One"},
+        // A difference within the common length comes before the end of either file.
+        {"shorter and differing", one, shorterDiffering, OffsetText(large / 2)},
+    };
+    for (const MediumFacts& medium : {kSolidStateDisk, kUsbStick}) {
+        const FakeMedia fake(medium);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + (medium.driveType == DRIVE_REMOVABLE ? ", one stream" : ""));
+            EXPECT_EQ(Compare(comparer_, row.one, row.two, 60000).text, row.text);
+        }
+    }
+}
+
+// Another program changes file two while it is compared, as the platform lets it here
+// (SharedOpens): the box is that of the files opened, or "Reading From File".
+TEST_F(ComparerTest, AFileChangedWhileItIsReadGivesItsOwnBoxOrTheReadError)
+{
+    const SharedOpens sharedOpens;
+    const FakeMedia oneStream(kUsbStick);
+    const std::string one = dir_.File("one.bin");
+    const std::string two = dir_.File("two.bin");
+    for (FileChange change : {FileChange::Replaced, FileChange::CutShort, FileChange::Grown}) {
+        SCOPED_TRACE(DescribeChange(change));
+        DeleteFileA((two + ".replaced").c_str());
+        ASSERT_TRUE(WriteBytes(one, PatternBytes(3 * kSequentialReadSize + 5, 8)));
+        ASSERT_TRUE(WriteBytes(two, PatternBytes(3 * kSequentialReadSize + 5, 8)));
+        bool changed = false;
+        ActionAtRead action(two, kSequentialReadSize, [&] { changed = ChangeFile(two, change); });
+        const Outcome outcome = Compare(comparer_, one, two);
+        ASSERT_TRUE(changed) << "the platform refused the change";
+        if (change == FileChange::Replaced) {
+            EXPECT_EQ(outcome.text, "Files are equal");
+        } else {
+            EXPECT_EQ(outcome.text, "Reading From File");
+            EXPECT_EQ(outcome.caption, "Error");
+        }
+        EXPECT_TRUE(NobodyHoldsOpen(one));
+        EXPECT_TRUE(NobodyHoldsOpen(two));
     }
 }
 

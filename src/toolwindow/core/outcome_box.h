@@ -3,6 +3,19 @@
 // Win32, so the tables are checked natively against the boxes each tool must show.
 #pragma once
 
+#include <cstddef>
+
+// Texts of the boxes every tool shows.
+constexpr char kLowResourceText[] = "Low Resource";
+constexpr char kCheckInputText[] = "Check Input Filename";
+constexpr char kReadingFromFileText[] = "Reading From File";
+constexpr char kUnableToOpenCaption[] = "Unable to open file";
+constexpr char kUnableToCreateCaption[] = "Unable To Create File";
+constexpr char kErrorWritingCaption[] = "Error Writing To File";
+// Refusals before the first byte is written, with the file's name as the text.
+constexpr char kFileTooLargeCaption[] = "File Too Large For The Drive";
+constexpr char kNoRoomCaption[] = "Not Enough Room On The Drive";
+
 enum class BoxIcon : unsigned char { None, Error };
 
 // Where a box's text comes from: a fixed text of the table's, the name of the file concerned,
@@ -17,7 +30,8 @@ struct OutcomeBox {
     BoxIcon icon;
 };
 
-// The shapes the design gives every error box.
+// The shapes of the error boxes: a fixed text under the system's caption, or a file's name under
+// the error as the caption.
 constexpr OutcomeBox NoBox()
 {
     return {false, BoxText::Fixed, nullptr, nullptr, BoxIcon::None};
@@ -29,4 +43,23 @@ constexpr OutcomeBox FixedErrorBox(const char* text)
 constexpr OutcomeBox FileErrorBox(const char* caption)
 {
     return {true, BoxText::FileName, nullptr, caption, BoxIcon::Error};
+}
+
+// A row of a tool's table: one way its runs end, and the box that end shows.
+template <typename End>
+struct OutcomeRow {
+    End end;
+    OutcomeBox box;
+};
+
+// Whether each row stands at the place of its end's value, so that an end finds its box by it.
+template <typename End, size_t N>
+constexpr bool RowsInOrder(const OutcomeRow<End> (&rows)[N])
+{
+    for (size_t k = 0; k < N; ++k) {
+        if (static_cast<size_t>(rows[k].end) != k) {
+            return false;
+        }
+    }
+    return true;
 }
