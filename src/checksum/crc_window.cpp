@@ -62,7 +62,7 @@ void OnCrcCommand(HWND crc, int id)
     }
 }
 
-INT_PTR CALLBACK CrcDlgProc(HWND crc, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK CrcDlgProc(HWND crc, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -78,6 +78,11 @@ INT_PTR CALLBACK CrcDlgProc(HWND crc, UINT message, WPARAM wParam, LPARAM)
         return TRUE;
     case UM_WORKERDONE:
         FinishTool(crc, kCrcKind);
+        return TRUE;
+    case UM_RUNTOTAL:
+    case UM_RUNPROGRESS:
+    case UM_RUNSTATE:
+        TakeRunReport(crc, message, wParam, lParam);
         return TRUE;
     case WM_CLOSE:
         CloseToolWindow(crc, SaveWindowPos, kCrcPosValue);

@@ -27,6 +27,7 @@ struct CrcJob {
     PageBuffer buffers;             // one read buffer for each stretch
     std::array<uint32_t, kMostStretches> crcs{};
     std::array<CrcRun, kMostStretches> runs{};
+    RunProgress progress;
 };
 
 // The finished CRC-32 of bytes [begin, end) of the file. The size is known, so a read that
@@ -51,6 +52,7 @@ CrcRun ChecksumStretch(CrcJob& job, int index, int64_t begin, int64_t end, uint3
         if (!ReadFromFile(file, buffer, length, &got) || got != length) {
             return CrcRun::Failed;
         }
+        ReportProgress(job.progress, length);
         reg = Crc32Update(reg, buffer, length);
         offset += length;
     }
@@ -92,6 +94,7 @@ bool ChecksumFile(HWND crc, HANDLE file, const char* name, int64_t size, uint32_
 {
     CrcJob job;
     job.cancel = CancelButtonOf(crc);
+    BeginProgress(job.progress, crc, size);
     if (CancelButtonPressed(job.cancel)) {
         return false;
     }

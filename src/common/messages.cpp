@@ -7,9 +7,9 @@ constexpr DWORD kRepostDelayMs = 10;
 
 }  // namespace
 
-void PostUntilTaken(HWND window, PrivateMessage message)
+void PostUntilTaken(HWND window, PrivateMessage message, WPARAM wParam, LPARAM lParam)
 {
-    while (!PostMessageW(window, message, 0, 0) && IsWindow(window)) {
+    while (!PostMessageW(window, message, wParam, lParam) && IsWindow(window)) {
         Sleep(kRepostDelayMs);
     }
 }

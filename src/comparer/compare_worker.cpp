@@ -27,7 +27,7 @@ void ShowOutcome(HWND comparer, const PassResult& result, uint64_t passStart)
 {
     switch (result.outcome) {
     case CompareOutcome::Equal:
-        ShowMessageBox(comparer, kFilesEqualText, kFilesEqualCaption, MB_OK);
+        ShowOutcomeBox(comparer, {true, BoxText::Fixed, kFilesEqualText, kFilesEqualCaption, BoxIcon::None});
         break;
     case CompareOutcome::ReadError:
         ShowError(comparer, kReadingFromFileText);
@@ -71,6 +71,7 @@ struct CompareJob {
     // Where the earliest finding so far starts: stretches after it need not go on.
     std::atomic<int64_t> earliest{INT64_MAX};
     std::array<StretchFinding, kMostStretches> findings{};
+    RunProgress progress;  // of both files
 };
 
 // Reads the block at `offset` of a file known to hold `knownSize` bytes, job.readSize bytes
@@ -129,6 +130,7 @@ bool ComparePasses(CompareJob& job, HANDLE one, HANDLE two, uint8_t* blocks, int
             !ReadBlock(job, two, blockTwo, size, passStart, job.sizeTwo, &readTwo)) {
             return false;
         }
+        ReportProgress(job.progress, int64_t{readOne.count} + readTwo.count);
         const PassResult result = JudgePass(readOne, readTwo, blockOne, blockTwo);
         if (result.outcome != CompareOutcome::NextPass) {
             *finding = {false, true, result, passStart};
@@ -199,6 +201,7 @@ void CompareFiles(HWND comparer, HANDLE one, HANDLE two, const ReadPlan& planOne
 {
     CompareJob job;
     job.cancel = CancelButtonOf(comparer);
+    BeginProgress(job.progress, comparer, sizeOne + sizeTwo);
     job.sizeOne = sizeOne;
     job.sizeTwo = sizeTwo;
     // The files are compared in stretches side by side; the earliest pass that decides in

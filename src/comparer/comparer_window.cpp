@@ -65,7 +65,7 @@ void OnComparerCommand(HWND comparer, int id)
     }
 }
 
-INT_PTR CALLBACK ComparerDlgProc(HWND comparer, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK ComparerDlgProc(HWND comparer, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -81,6 +81,11 @@ INT_PTR CALLBACK ComparerDlgProc(HWND comparer, UINT message, WPARAM wParam, LPA
         return TRUE;
     case UM_WORKERDONE:
         FinishTool(comparer, kComparerKind);
+        return TRUE;
+    case UM_RUNTOTAL:
+    case UM_RUNPROGRESS:
+    case UM_RUNSTATE:
+        TakeRunReport(comparer, message, wParam, lParam);
         return TRUE;
     case WM_CLOSE:
         CloseToolWindow(comparer, SaveWindowPos, kComparerPosValue);

@@ -78,7 +78,7 @@ void OnJoinerCommand(HWND joiner, int id)
     }
 }
 
-INT_PTR CALLBACK JoinerDlgProc(HWND joiner, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK JoinerDlgProc(HWND joiner, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -92,6 +92,11 @@ INT_PTR CALLBACK JoinerDlgProc(HWND joiner, UINT message, WPARAM wParam, LPARAM)
         return TRUE;
     case UM_WORKERDONE:
         FinishTool(joiner, kJoinerKind);
+        return TRUE;
+    case UM_RUNTOTAL:
+    case UM_RUNPROGRESS:
+    case UM_RUNSTATE:
+        TakeRunReport(joiner, message, wParam, lParam);
         return TRUE;
     case WM_CLOSE:
         CloseToolWindow(joiner, SaveWindowPos, kJoinerPosValue);

@@ -240,7 +240,7 @@ void OnSplitterCommand(HWND splitter, int id, int code)
     }
 }
 
-INT_PTR CALLBACK SplitterDlgProc(HWND splitter, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK SplitterDlgProc(HWND splitter, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -254,6 +254,11 @@ INT_PTR CALLBACK SplitterDlgProc(HWND splitter, UINT message, WPARAM wParam, LPA
         return TRUE;
     case UM_WORKERDONE:
         FinishTool(splitter, kSplitterKind);
+        return TRUE;
+    case UM_RUNTOTAL:
+    case UM_RUNPROGRESS:
+    case UM_RUNSTATE:
+        TakeRunReport(splitter, message, wParam, lParam);
         return TRUE;
     case UM_INPUTEXAMINED:
         TakeInputExamination(splitter);

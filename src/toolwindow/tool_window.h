@@ -11,6 +11,7 @@
 #include "resources/resource.h"
 #include "toolwindow/file_fields.h"
 #include "toolwindow/outcome_box.h"
+#include "toolwindow/progress.h"
 
 // Texts of the boxes every tool shows.
 constexpr char kLowResourceText[] = "Low Resource";
