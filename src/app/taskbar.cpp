@@ -62,13 +62,6 @@ TBPFLAG FlagOf(RunState state)
     return TBPF_NORMAL;
 }
 
-bool ProgramInFront()
-{
-    HWND front = GetForegroundWindow();
-    DWORD process = 0;
-    return front && GetWindowThreadProcessId(front, &process) && process == GetCurrentProcessId();
-}
-
 void Flash(HWND launcher, DWORD flags)
 {
     FLASHWINFO flash = {sizeof flash, launcher, flags, 0, 0};
@@ -144,7 +137,7 @@ void ShowToolWork(HWND launcher, bool notice)
     }
     // The flash stops by itself once the launcher comes to the front, and at StopFlashing when
     // another window of the program does.
-    if (notice && !ProgramInFront()) {
+    if (notice) {
         Flash(launcher, FLASHW_TRAY | FLASHW_TIMERNOFG);
     }
 }

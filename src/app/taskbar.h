@@ -28,8 +28,8 @@ void LeaveTaskbarButton(HWND launcher);
 // What a tool window's run shows has changed: the button shows the bytes done over the bytes
 // to do of every busy tool window of the launcher's, in the most pressing state of theirs
 // (an error box, then a Retry/Cancel box, then running), or no progress when all are idle.
-// With `notice` (a run ended, or a box is up) the button flashes until the program is brought
-// to the front, unless one of its windows is in front already.
+// With `notice` (a run ended or a box came up while no window of the program was in front) the
+// button flashes until the program is brought to the front.
 void ShowToolWork(HWND launcher, bool notice);
 
 // The program has come to the front: the flash ends.

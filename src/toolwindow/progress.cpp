@@ -67,6 +67,13 @@ void ReportProgress(RunProgress& progress, int64_t bytes)
     PostMessageW(progress.window, UM_RUNPROGRESS, LowHalf(done), HighHalf(done));
 }
 
+bool ProgramInFront()
+{
+    HWND front = GetForegroundWindow();
+    DWORD process = 0;
+    return front && GetWindowThreadProcessId(front, &process) && process == GetCurrentProcessId();
+}
+
 RunState StateDuringBox(UINT boxStyle)
 {
     if ((boxStyle & MB_TYPEMASK) == MB_RETRYCANCEL) {
@@ -97,7 +104,7 @@ void BeginToolWork(HWND window)
 void EndToolWork(HWND window)
 {
     const ToolWorkOwner work(static_cast<ToolWork*>(RemovePropW(window, kToolWorkProperty)));
-    TellOwner(window, true);
+    TellOwner(window, !ProgramInFront());
 }
 
 void TakeRunReport(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -36,9 +36,13 @@ void BeginProgress(RunProgress& progress, HWND window, int64_t total);
 // only when it posts.
 void ReportProgress(RunProgress& progress, int64_t bytes);
 
+// Whether a window of the program's, of any of its threads, is the one the user works in.
+bool ProgramInFront();
+
 // The state of the run while the box it is about to show is up: Paused for Retry and Cancel,
-// Error for the error icon, Running for any other box. Posted to the window with a request that
-// the user notice; RunState::Running and no request once the box is gone.
+// Error for the error icon, Running for any other box. Posted to the window before the box,
+// with `notice` when the user is not looking at the program; RunState::Running without it once
+// the box is gone.
 RunState StateDuringBox(UINT boxStyle);
 void PostRunState(HWND window, RunState state, bool notice);
 
@@ -51,7 +55,7 @@ struct ToolWork {
 
 // The start step: the window's run begins, nothing done of nothing known.
 void BeginToolWork(HWND window);
-// The finish step: the run is over, and the user should notice.
+// The finish step: the run is over, for the user to notice unless the program is in front.
 void EndToolWork(HWND window);
 // A report of the window's worker (UM_RUNTOTAL, UM_RUNPROGRESS or UM_RUNSTATE), taken on the
 // window's own thread; ignored when the window runs nothing.

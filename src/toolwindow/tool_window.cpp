@@ -151,10 +151,11 @@ void ChooseIntoField(HWND window, int fieldId, FileChooser choose)
 namespace {
 
 // Every box of a run: while it is up, the taskbar button shows what the run waits for, and
-// asks for the user when the program is not in front.
+// asks for the user when the program is not in front. That is looked at before the box shows,
+// since a box may take the front when it comes up.
 int ShowRunBox(HWND window, const char* text, const char* caption, UINT style)
 {
-    PostRunState(window, StateDuringBox(style), true);
+    PostRunState(window, StateDuringBox(style), !ProgramInFront());
     const int answer = ShowMessageBox(window, text, caption, style);
     PostRunState(window, RunState::Running, false);
     return answer;
