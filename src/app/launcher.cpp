@@ -1,7 +1,9 @@
 #include <windows.h>
 
 #include "app/app.h"
+#include "app/taskbar.h"
 #include "checksum/checksum.h"
+#include "common/messages.h"
 #include "common/text.h"
 #include "comparer/comparer.h"
 #include "controls/about_box.h"
@@ -80,11 +82,25 @@ INT_PTR CALLBACK LauncherDlgProc(HWND launcher, UINT message, WPARAM wParam, LPA
         CloseLauncher(launcher);
         return TRUE;
     case WM_DESTROY:
+        LeaveTaskbarButton(launcher);
         // Ending the dialog hides it; the process ends at the quit message.
         PostQuitMessage(0);
         EndDialog(launcher, 0);
         return FALSE;
+    case UM_TOOLWORK:
+        ShowToolWork(launcher, wParam != 0);
+        return TRUE;
+    case WM_ACTIVATEAPP:
+        if (wParam) {
+            StopFlashing(launcher);
+        }
+        return FALSE;
     default:
+        // Not a constant: the shell and the program each register it by its name.
+        if (message == TaskbarButtonCreatedMessage()) {
+            TakeTaskbarButton(launcher);
+            return TRUE;
+        }
         return FALSE;
     }
 }

@@ -83,6 +83,11 @@ INT_PTR CALLBACK CrcDlgProc(HWND crc, UINT message, WPARAM wParam, LPARAM lParam
     case UM_WORKERDONE:
         FinishTool(crc, kCrcKind);
         return TRUE;
+    case UM_RUNTOTAL:
+    case UM_RUNPROGRESS:
+    case UM_RUNSTATE:
+        TakeRunReport(crc, message, wParam, lParam);
+        return TRUE;
     case WM_CLOSE:
         CloseToolWindow(crc, SaveWindowPos, kCrcPosValue);
         return TRUE;

@@ -18,6 +18,7 @@ namespace {
 struct CrcStretches {
     std::array<uint32_t, kMostStretches> registers;
     std::array<uint64_t, kMostStretches> lengths{};
+    RunProgress progress;
 };
 
 bool ChecksumBlock(void* context, int stretch, int64_t, const FileBlock* blocks)
@@ -26,6 +27,7 @@ bool ChecksumBlock(void* context, int stretch, int64_t, const FileBlock* blocks)
     const auto at = static_cast<size_t>(stretch);
     stretches.registers[at] = Crc32Update(stretches.registers[at], blocks[0].bytes, blocks[0].count);
     stretches.lengths[at] += blocks[0].count;
+    ReportProgress(stretches.progress, blocks[0].count);
     return false;  // every byte counts: nothing is decided before the end
 }
 
@@ -34,6 +36,7 @@ CrcEnd ChecksumFile(HWND crc, HANDLE file, const char* name, int64_t size, uint3
 {
     CrcStretches stretches;
     stretches.registers.fill(kCrc32Preset);
+    BeginProgress(stretches.progress, crc, size);
     const FileToRead files[] = {{file, name, size}};
     const ReadRequest request = {
         .files = files,

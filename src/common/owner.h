@@ -151,6 +151,14 @@ struct PageMemoryTraits {
     static void Release(Handle data) { VirtualFree(data, 0, MEM_RELEASE); }
 };
 
+// A COM interface pointer, one reference of it.
+template <typename Interface>
+struct ComTraits {
+    using Handle = Interface*;
+    static Handle None() { return nullptr; }
+    static void Release(Handle object) { object->Release(); }
+};
+
 using FileOwner = Owner<FileTraits>;
 using KernelOwner = Owner<KernelTraits>;
 using FindOwner = Owner<FindTraits>;

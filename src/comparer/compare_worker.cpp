@@ -13,8 +13,11 @@
 namespace {
 
 // The pass that decided each stretch, as the outcome table read it. Each stretch is read on a
-// thread of its own and writes only its own entry.
-using StretchResults = std::array<PassResult, kMostStretches>;
+// thread of its own and writes only its own entry; the progress of the run is shared.
+struct StretchResults {
+    std::array<PassResult, kMostStretches> passes;
+    RunProgress progress;  // of both files
+};
 
 // A read that failed never comes here, the end of a file included where it lies before the
 // size the file had: both blocks are reads that succeeded, and a file that has ended gives a
@@ -24,7 +27,8 @@ bool JudgeBlocks(void* context, int stretch, int64_t, const FileBlock* blocks)
     auto& results = *static_cast<StretchResults*>(context);
     const PassResult result = JudgePass({true, blocks[0].count, false}, {true, blocks[1].count, false},
                                         blocks[0].bytes, blocks[1].bytes);
-    results[static_cast<size_t>(stretch)] = result;
+    results.passes[static_cast<size_t>(stretch)] = result;
+    ReportProgress(results.progress, int64_t{blocks[0].count} + blocks[1].count);
     return result.outcome != CompareOutcome::NextPass;
 }
 
@@ -51,6 +55,7 @@ CompareRunEnd EndOfPass(const PassResult& result, int64_t passStart)
 CompareRunEnd CompareFiles(HWND comparer, std::span<const FileToRead> files)
 {
     StretchResults results{};
+    BeginProgress(results.progress, comparer, files[0].size + files[1].size);
     const ReadRequest request = {
         .files = files,
         .cancel = {CancelButtonOf(comparer), CancelButtonPressed},
@@ -62,7 +67,7 @@ CompareRunEnd CompareFiles(HWND comparer, std::span<const FileToRead> files)
     const ReadOutcome outcome = ReadFiles(request);
     switch (outcome.end) {
     case ReadEnd::Decided:
-        return EndOfPass(results[static_cast<size_t>(outcome.stretch)], outcome.offset);
+        return EndOfPass(results.passes[static_cast<size_t>(outcome.stretch)], outcome.offset);
     case ReadEnd::Cancelled:
         return {CompareEnd::Cancelled, 0, 0};
     case ReadEnd::NoMemory:

@@ -86,6 +86,11 @@ INT_PTR CALLBACK ComparerDlgProc(HWND comparer, UINT message, WPARAM wParam, LPA
     case UM_WORKERDONE:
         FinishTool(comparer, kComparerKind);
         return TRUE;
+    case UM_RUNTOTAL:
+    case UM_RUNPROGRESS:
+    case UM_RUNSTATE:
+        TakeRunReport(comparer, message, wParam, lParam);
+        return TRUE;
     case WM_CLOSE:
         CloseToolWindow(comparer, SaveWindowPos, kComparerPosValue);
         return TRUE;

@@ -30,6 +30,7 @@ struct JoinJob {
     PageBuffer checkBuffer;  // parts and output read back before the parts may go
     bool flushOutput;        // the output's drive is removable: on the medium before the end
     DWORD holdError;         // why the check could not hold the part it names
+    RunProgress progress;
 };
 
 void ShowProgress(const JoinJob& job, int64_t part)
@@ -181,6 +182,7 @@ bool CopyPart(JoinJob& job, HANDLE part)
             }
             filled += got;
             ended = got < kChunkSize;
+            ReportProgress(job.progress, got);
         }
         if (filled > 0 && !job.behind->HandOver(job.output.get(), filled)) {
             ShowError(job.window, job.outputName.get(), kErrorWritingCaption);
@@ -378,11 +380,10 @@ int64_t SeriesSize(JoinJob& job)
     return total;
 }
 
-// Whether the output's drive can take the whole output, as far as it can be known before the
-// first byte is written; false after the box that says why not.
-bool OutputFits(JoinJob& job)
+// Whether the output's drive can take the whole output of `size` bytes, as far as it can be
+// known before the first byte is written; false after the box that says why not.
+bool OutputFits(JoinJob& job, int64_t size)
 {
-    const int64_t size = SeriesSize(job);
     const VolumeFacts volume = calls::QueryVolume(job.outputName.get());
     if (size > volume.largestFile) {
         ShowError(job.window, job.outputName.get(), kFileTooLargeCaption);
@@ -417,7 +418,9 @@ void RunJoin(HWND joiner)
         ShowError(joiner, job.partName.get(), kUnableToOpenCaption);
         return;
     }
-    if (!OutputFits(job)) {
+    const int64_t size = SeriesSize(job);
+    BeginProgress(job.progress, joiner, size);
+    if (!OutputFits(job, size)) {
         return;
     }
     const MediumFacts outputMedium = calls::QueryMedium(job.outputName.get());

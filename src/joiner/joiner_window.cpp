@@ -97,6 +97,11 @@ INT_PTR CALLBACK JoinerDlgProc(HWND joiner, UINT message, WPARAM wParam, LPARAM 
     case UM_WORKERDONE:
         FinishTool(joiner, kJoinerKind);
         return TRUE;
+    case UM_RUNTOTAL:
+    case UM_RUNPROGRESS:
+    case UM_RUNSTATE:
+        TakeRunReport(joiner, message, wParam, lParam);
+        return TRUE;
     case WM_CLOSE:
         CloseToolWindow(joiner, SaveWindowPos, kJoinerPosValue);
         return TRUE;

@@ -34,6 +34,7 @@ struct SplitJob {
     MediumFacts partsMedium;  // where the parts go: whether they are written in runs, and flushed
     DWORD chunkSize;          // one read; never more than a part, so that each chunk goes to one part
     DWORD runSize;            // read before it is written: a chunk, or a run on a seeking medium
+    RunProgress progress;
 };
 
 void ShowProgress(const SplitJob& job, int64_t part)
@@ -97,7 +98,7 @@ FileOwner CreatePart(const SplitJob& job)
 // each. The chunks read for a run are handed over together: a run of one chunk is written while
 // the next is read; a longer run is written before the next is read. False when the split stops
 // inside the part, after the box that says why (none for a Cancel request).
-bool FillPart(const SplitJob& job, WriteBehind& behind, HANDLE part, int64_t* copied)
+bool FillPart(SplitJob& job, WriteBehind& behind, HANDLE part, int64_t* copied)
 {
     const int64_t partEnd = std::min(job.inputSize, *copied + job.partSize);
     while (*copied < partEnd) {
@@ -126,6 +127,7 @@ bool FillPart(const SplitJob& job, WriteBehind& behind, HANDLE part, int64_t* co
                 return false;
             }
             filled += chunk;
+            ReportProgress(job.progress, chunk);
         }
         if (!behind.HandOver(part, run) || (job.runSize > job.chunkSize && !behind.Drain())) {
             ShowError(job.window, job.partName.get(), kErrorWritingCaption);
@@ -223,6 +225,7 @@ void RunSplit(HWND splitter)
     if (!ReadSplitInputs(splitter, &job)) {
         return;
     }
+    BeginProgress(job.progress, splitter, job.inputSize);
     // The whole run of parts must be nameable before the first is written: a run cut short
     // at the style's limit would later join, silently, into a shorter file.
     const SplitPlan plan = PlanSplit(job.inputSize, job.partSize);

@@ -259,6 +259,11 @@ INT_PTR CALLBACK SplitterDlgProc(HWND splitter, UINT message, WPARAM wParam, LPA
     case UM_WORKERDONE:
         FinishTool(splitter, kSplitterKind);
         return TRUE;
+    case UM_RUNTOTAL:
+    case UM_RUNPROGRESS:
+    case UM_RUNSTATE:
+        TakeRunReport(splitter, message, wParam, lParam);
+        return TRUE;
     case UM_INPUTEXAMINED:
         TakeInputExamination(splitter, wParam, lParam);
         return TRUE;

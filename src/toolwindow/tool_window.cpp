@@ -4,6 +4,7 @@
 #include "common/system_calls.h"
 #include "common/text.h"
 #include "resources/resource.h"
+#include "toolwindow/progress.h"
 
 namespace {
 
@@ -94,6 +95,8 @@ void StartTool(HWND window, const ToolKind& kind)
     // back itself.
     const KernelOwner thread(calls::StartThread(ThreadRole::Worker, 0, kind.worker, window, 0, &threadId));
     if (thread) {
+        // The worker's first report is taken after this, on this same thread.
+        BeginToolWork(window);
         return;
     }
     RunSteps(window, kind, kind.failedStart);
@@ -111,6 +114,7 @@ void FinishTool(HWND window, const ToolKind& kind)
     // Only a worker hands a window back, and only a busy window has one.
     if (IsToolBusy(window)) {
         RunSteps(window, kind, kind.finish);
+        EndToolWork(window);
     }
 }
 
@@ -144,9 +148,24 @@ void ChooseIntoField(HWND window, int fieldId, FileChooser choose)
     }
 }
 
+namespace {
+
+// Every box of a run: while it is up, the taskbar button shows what the run waits for, and
+// asks for the user when the program is not in front. That is looked at before the box shows,
+// since a box may take the front when it comes up.
+int ShowRunBox(HWND window, const char* text, const char* caption, UINT style)
+{
+    PostRunState(window, StateDuringBox(style), !ProgramInFront());
+    const int answer = ShowMessageBox(window, text, caption, style);
+    PostRunState(window, RunState::Running, false);
+    return answer;
+}
+
+}  // namespace
+
 void ShowError(HWND window, const char* text, const char* caption)
 {
-    ShowMessageBox(window, text, caption, MB_ICONERROR | MB_OK);
+    ShowRunBox(window, text, caption, MB_ICONERROR | MB_OK);
 }
 
 void ShowOutcomeBox(HWND window, const OutcomeBox& box, const char* file, const char* detail)
@@ -158,10 +177,10 @@ void ShowOutcomeBox(HWND window, const OutcomeBox& box, const char* file, const 
                        : box.textFrom == BoxText::FileName ? file
                                                            : detail;
     const UINT icon = box.icon == BoxIcon::Error ? MB_ICONERROR : 0;
-    ShowMessageBox(window, text, box.caption, icon | MB_OK);
+    ShowRunBox(window, text, box.caption, icon | MB_OK);
 }
 
 bool AskRetryCreate(HWND window, const char* name)
 {
-    return ShowMessageBox(window, name, kUnableToCreateCaption, MB_ICONERROR | MB_RETRYCANCEL) == IDRETRY;
+    return ShowRunBox(window, name, kUnableToCreateCaption, MB_ICONERROR | MB_RETRYCANCEL) == IDRETRY;
 }

@@ -11,6 +11,7 @@
 #include "resources/resource.h"
 #include "toolwindow/core/outcome_box.h"
 #include "toolwindow/file_fields.h"
+#include "toolwindow/progress.h"
 
 // The steps of starting, failing to start and finishing, whose order differs per tool.
 enum ToolStep : unsigned char {
