@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The medium query through the system, on drive letters of every type that Wine gives a
-# letter: maps four letters of the test prefix to folders of their own (the letter's link in
+# letter: maps four letters of a copy of the test prefix to folders of their own (the letter's link in
 # the prefix's dosdevices folder, its type in HKLM\Software\Wine\Drives in both registry
 # views, the prefix's server restarted so that Wine's mount manager reads them), runs
 # MediumQuery.DISABLED_DriveLettersOfEachType on them, and takes the letters away again.
-#   drive_letters_test.sh PREFIX FILEIO-TESTS-EXE
-# It restarts the prefix's server twice, so no other test may run in the prefix meanwhile.
+#   drive_letters_test.sh TEMPLATE PREFIX FILEIO-TESTS-EXE
+# PREFIX is that copy of the test prefix TEMPLATE: the script restarts its server twice, so no
+# other test may run in it meanwhile.
 set -euo pipefail
 
-prefix=$1
-exe=$2
+template=$1
+prefix=$2
+exe=$3
 scripts=$(cd "$(dirname "$0")/../../scripts" && pwd)
 # Letters that nothing else in the test prefix uses, each with Wine's type and the type the
 # system is to give it.
@@ -18,10 +20,10 @@ drives=("m|floppy|removable" "n|cdrom|cdrom" "o|network|remote" "p|hd|fixed")
 run() { "$scripts/wine-test-run.sh" "$prefix" "$@"; }
 restart() {
     "$scripts/wine-prefix.sh" "$prefix" stop
-    "$scripts/wine-prefix.sh" "$prefix" setup
+    "$scripts/wine-prefix.sh" "$prefix" setup "$template"
 }
 
-[ -f "$prefix/.pelkaron-ready" ] || "$scripts/wine-prefix.sh" "$prefix" setup
+"$scripts/wine-prefix.sh" "$prefix" setup "$template" </dev/null >/dev/null 2>&1
 work=$(mktemp -d)
 mapped=()
 clean_up() {
@@ -33,7 +35,7 @@ clean_up() {
             run reg delete 'HKLM\Software\Wine\Drives' /v "$letter:" /f "$view" >/dev/null 2>&1
         done
     done
-    [ "${#mapped[@]}" -eq 0 ] || restart
+    "$scripts/wine-prefix.sh" "$prefix" stop
     rm -rf "$work"
 }
 trap clean_up EXIT
