@@ -15,7 +15,7 @@ mkdir -p "$logs"
 scripts/fuzz.sh >"$logs/fuzz.log" 2>&1 &
 fuzz=$!
 # Created before CTest starts, so that no test waits for it.
-scripts/wine-prefix.sh "$PWD/build/win32/wineprefix" setup >"$logs/wine-prefix.log" 2>&1 &
+scripts/wine-prefix.sh "$PWD/build/win32/wineprefix" make >"$logs/wine-prefix.log" 2>&1 &
 prefix=$!
 trap 'kill "$fuzz" "$prefix" 2>/dev/null || true' EXIT
 

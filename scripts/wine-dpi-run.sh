@@ -18,7 +18,7 @@ export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 
 # Nothing of the caller's (a pipe CTest waits on) goes to Wine's background processes.
-"$here/wine-prefix.sh" "$prefix" setup "$template" </dev/null >/dev/null 2>&1
+"$here/wine-prefix.sh" "$prefix" make "$template" </dev/null >/dev/null 2>&1
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1
 wineserver -k 2>/dev/null || true
 wineserver -w

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Manages the private Wine prefixes the Win32 tests run in.
-#   wine-prefix.sh PREFIX setup            create it once (headless, null graphics driver)
-#                                          and start a persistent wineserver for it
-#   wine-prefix.sh PREFIX setup TEMPLATE   the same, but PREFIX is made as a copy of the
-#                                          prefix TEMPLATE (set up first if need be), made
+#   wine-prefix.sh PREFIX make             create it once (headless, null graphics driver)
+#   wine-prefix.sh PREFIX make TEMPLATE    the same, but PREFIX is made as a copy of the
+#                                          prefix TEMPLATE (made first if need be), and made
 #                                          again whenever TEMPLATE is newer than it
+#   wine-prefix.sh PREFIX setup [TEMPLATE] make it, then start a persistent wineserver for it
 #   wine-prefix.sh PREFIX stop             stop that prefix's wineserver, and only that one
 # A copy has a desktop, a registry and a server of its own, so that programs in different
 # copies run side by side without seeing each other's windows or settings.
@@ -42,7 +42,7 @@ make_prefix() {
 }
 
 copy_prefix() {
-    "$0" "$template" setup </dev/null >/dev/null 2>&1 9>&-
+    "$0" "$template" make </dev/null >/dev/null 2>&1 9>&-
     if ready "$prefix" && [ ! "$template/$stamp" -nt "$prefix/$stamp" ]; then
         return
     fi
@@ -62,7 +62,7 @@ copy_prefix() {
 }
 
 case $action in
-setup)
+make | setup)
     mkdir -p "$(dirname "$prefix")"
     exec 9>"$prefix.lock"
     flock 9
@@ -71,8 +71,11 @@ setup)
     elif ! ready "$prefix"; then
         make_prefix
     fi
-    # A persistent server makes each test process start in a fraction of a second.
-    wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
+    # A persistent server makes each process after the first start in a fraction of a
+    # second. A test alone in its prefix needs none: it would only cost a stop at the end.
+    if [ "$action" = setup ]; then
+        wineserver -p </dev/null >/dev/null 2>&1 9>&- || true
+    fi
     ;;
 stop)
     if [ -d "$prefix" ]; then
@@ -80,7 +83,7 @@ stop)
     fi
     ;;
 *)
-    echo "usage: $0 PREFIX setup [TEMPLATE] | PREFIX stop" >&2
+    echo "usage: $0 PREFIX make|setup [TEMPLATE] | PREFIX stop" >&2
     exit 2
     ;;
 esac

@@ -19,7 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # Wine's own background processes outlive the program and keep whatever it had open, so
 # nothing of the caller's (a pipe CTest waits on) is handed to them.
 if [ -n "$template" ]; then
-    "$here/wine-prefix.sh" "$prefix" setup "$template" </dev/null >/dev/null 2>&1
+    "$here/wine-prefix.sh" "$prefix" make "$template" </dev/null >/dev/null 2>&1
 elif [ ! -f "$prefix/.pelkaron-ready" ]; then
     "$here/wine-prefix.sh" "$prefix" setup </dev/null >/dev/null 2>&1
 fi

@@ -23,7 +23,7 @@ restart() {
     "$scripts/wine-prefix.sh" "$prefix" setup "$template"
 }
 
-"$scripts/wine-prefix.sh" "$prefix" setup "$template" </dev/null >/dev/null 2>&1
+"$scripts/wine-prefix.sh" "$prefix" make "$template" </dev/null >/dev/null 2>&1
 work=$(mktemp -d)
 mapped=()
 clean_up() {
