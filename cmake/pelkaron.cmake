@@ -34,6 +34,8 @@ endif()
 # they run as they are.
 if(WIN32 AND NOT CMAKE_HOST_WIN32)
   set(PELKARON_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  # The copies of it that each test program runs in, named after the test.
+  set(PELKARON_WINE_COPIES ${CMAKE_BINARY_DIR}/wineprefixes)
   # One program with no arguments, as test discovery wants it.
   configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE

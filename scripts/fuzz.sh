@@ -27,6 +27,8 @@ runs="$build/fuzz-runs"
 rm -rf "$runs"
 mkdir -p "$runs"
 pids=()
+# Stopped, the run stops its targets too, rather than leave them to their time.
+trap 'kill "${pids[@]}" 2>/dev/null; exit 143' TERM INT
 for target in "${targets[@]}"; do
     cp -r "tests/fuzz/corpus/$target" "$runs/$target-corpus"
     mkdir -p "$runs/$target-found"

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Runs one Win32 test program under Wine at each of the given resolutions, one after the
-# other, in a prefix of its own: Wine takes the resolution (LogPixels) from the prefix, for
-# every program in it, when its server starts.
-#   wine-dpi-run.sh PREFIX PROGRAM DPI...
+# Runs one Win32 test program under Wine at a given resolution, in a copy of the test prefix
+# of its own: Wine takes the resolution (LogPixels) from the prefix, for every program in it,
+# when its server starts.
+#   wine-dpi-run.sh TEMPLATE PREFIX PROGRAM DPI
 set -euo pipefail
 
-prefix=$1
-program=$2
-shift 2
+template=$1
+prefix=$2
+program=$3
+dpi=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
 export WINEPREFIX=$prefix
@@ -17,15 +18,9 @@ export LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 
 # Nothing of the caller's (a pipe CTest waits on) goes to Wine's background processes.
-"$here/wine-prefix.sh" "$prefix" setup </dev/null >/dev/null 2>&1
-status=0
-for dpi in "$@"; do
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1
-    wineserver -k 2>/dev/null || true
-    wineserver -w
-    wineserver -p </dev/null >/dev/null 2>&1 || true
-    echo "== at $dpi dpi"
-    "$here/wine-test-run.sh" "$prefix" "$program" || status=1
-done
+"$here/wine-prefix.sh" "$prefix" make "$template" </dev/null >/dev/null 2>&1
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1
 wineserver -k 2>/dev/null || true
-exit "$status"
+wineserver -w
+echo "== at $dpi dpi"
+exec "$here/wine-test-run.sh" --copy-of "$template" "$prefix" "$program"

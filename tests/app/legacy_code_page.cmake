@@ -20,8 +20,4 @@ add_executable(legacy_code_page_tests app/legacy_code_page_test.cpp toolwindow/a
                $<TARGET_OBJECTS:pelkaron_resources_legacy>)
 target_link_libraries(legacy_code_page_tests PRIVATE pelkaron_test_support)
 pelkaron_warnings(legacy_code_page_tests)
-gtest_discover_tests(legacy_code_page_tests
-  TEST_PREFIX "LegacyCodePage."
-  DISCOVERY_MODE PRE_TEST
-  DISCOVERY_TIMEOUT 300
-  PROPERTIES RESOURCE_LOCK wine_desktop FIXTURES_REQUIRED wine_prefix)
+pelkaron_wine_run(legacy_code_page_tests legacy_code_page_tests)

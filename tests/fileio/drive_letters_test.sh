@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # The medium query through the system, on drive letters of every type that Wine gives a
-# letter: maps four letters of the test prefix to folders of their own (the letter's link in
-# the prefix's dosdevices folder, its type in HKLM\Software\Wine\Drives in both registry
-# views, the prefix's server restarted so that Wine's mount manager reads them), runs
-# MediumQuery.DISABLED_DriveLettersOfEachType on them, and takes the letters away again.
-#   drive_letters_test.sh PREFIX FILEIO-TESTS-EXE
-# It restarts the prefix's server twice, so no other test may run in the prefix meanwhile.
+# letter: maps four letters of a copy of the test prefix to folders of their own (the letter's
+# link in the prefix's dosdevices folder, its type in HKLM\Software\Wine\Drives in both
+# registry views, the prefix's server restarted so that Wine's mount manager reads them), runs
+# MediumQuery.DISABLED_DriveLettersOfEachType on them, and takes the letters away again with
+# the copy.
+#   drive_letters_test.sh TEMPLATE PREFIX FILEIO-TESTS-EXE
+# PREFIX is that copy of the test prefix TEMPLATE: the script restarts its server, so no other
+# test may run in it.
 set -euo pipefail
 
-prefix=$1
-exe=$2
+template=$1
+prefix=$2
+exe=$3
 scripts=$(cd "$(dirname "$0")/../../scripts" && pwd)
 # Letters that nothing else in the test prefix uses, each with Wine's type and the type the
 # system is to give it.
@@ -18,22 +21,17 @@ drives=("m|floppy|removable" "n|cdrom|cdrom" "o|network|remote" "p|hd|fixed")
 run() { "$scripts/wine-test-run.sh" "$prefix" "$@"; }
 restart() {
     "$scripts/wine-prefix.sh" "$prefix" stop
-    "$scripts/wine-prefix.sh" "$prefix" setup
+    "$scripts/wine-prefix.sh" "$prefix" setup "$template"
 }
 
-[ -f "$prefix/.pelkaron-ready" ] || "$scripts/wine-prefix.sh" "$prefix" setup
+"$scripts/wine-prefix.sh" "$prefix" make "$template" </dev/null >/dev/null 2>&1
 work=$(mktemp -d)
-mapped=()
+# The copy is this test's alone: it goes with the letters, and the next run copies the test
+# prefix again, which is quicker than taking each letter out of both registry views.
 clean_up() {
-    local letter view
     set +e
-    for letter in "${mapped[@]}"; do
-        rm -f "$prefix/dosdevices/$letter:"
-        for view in /reg:32 /reg:64; do
-            run reg delete 'HKLM\Software\Wine\Drives' /v "$letter:" /f "$view" >/dev/null 2>&1
-        done
-    done
-    [ "${#mapped[@]}" -eq 0 ] || restart
+    "$scripts/wine-prefix.sh" "$prefix" stop
+    [ -f "$prefix/.pelkaron-ready" ] && rm -rf "$prefix"
     rm -rf "$work"
 }
 trap clean_up EXIT
@@ -47,7 +45,6 @@ for drive in "${drives[@]}"; do
     fi
     mkdir "$work/$letter"
     printf 'some bytes' >"$work/$letter/file.bin"
-    mapped+=("$letter")
     ln -s "$work/$letter" "$prefix/dosdevices/$letter:"
     # A 32-bit reg writes the 32-bit view, which the mount manager of a 64-bit prefix never
     # reads: both views get the type.

@@ -460,7 +460,8 @@ TEST_F(JoinFaults, PartHeldByAnotherProcessForAMomentIsJoined)
     const std::string output = dir_.File("out.bin");
     FileHeldElsewhere holder(PartName(Base(), Form::ThreeDigit, 2));
     ASSERT_TRUE(holder.holding());
-    // Let go while the join tries the part again.
+    // Let go while the join tries the part again, with the real pauses between the tries.
+    ScopedHook<SleepCall> realPauses(gPause, Sleep);
     bool released = false;
     ScheduleOnce(600, [&] {
         holder.Release();

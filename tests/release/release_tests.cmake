@@ -13,5 +13,5 @@ add_executable(release_tests release/program_file_test.cpp release/guide_file_te
 target_link_libraries(release_tests PRIVATE pelkaron_test_support)
 pelkaron_warnings(release_tests)
 add_dependencies(release_tests Pelkaron)
-add_test(NAME release_program_file COMMAND release_tests)
+pelkaron_wine_run(release_program_file release_tests)
 set_tests_properties(release_program_file PROPERTIES FIXTURES_REQUIRED "wine_prefix;release_package")

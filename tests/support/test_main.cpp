@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "controls/hover_buttons.h"
+#include "common/system_calls.h"
 #include "support/test_support.h"
 
 namespace {
@@ -17,12 +18,18 @@ class WindowCleanup : public ::testing::EmptyTestEventListener {
     }
 };
 
+// An open that another program holds off is tried again over about two seconds. Tests hold
+// files off on purpose, so by default the tries follow each other at once; the test of that
+// schedule, and the tests whose holder lets go during the tries, put their own pause in place.
+void WINAPI NoPause(DWORD) {}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     InitApplication(GetModuleHandleA(nullptr));
+    gPause = NoPause;
     ::testing::UnitTest::GetInstance()->listeners().Append(new WindowCleanup);
     return RUN_ALL_TESTS();
 }
