@@ -171,7 +171,7 @@ protected:
 
 using FailedThreadStart = EachTool;
 
-TEST_P(FailedThreadStart, ShowsLowResourceAndLeavesTheWindowIdleForTheNextOk)
+TEST_P(FailedThreadStart, ShowsLowResourceAndLeavesTheWindowIdleForTheNextOkEvenAfterCancel)
 {
     const ToolCase& tool = GetParam();
     TempDir dir;
@@ -181,9 +181,14 @@ TEST_P(FailedThreadStart, ShowsLowResourceAndLeavesTheWindowIdleForTheNextOk)
     const std::string first = ItemText(window, IDC_FILE_FIRST);
     const std::string second = ItemText(window, IDC_FILE_SECOND);
 
-    // The box comes from the start step itself, inside the press of Ok.
+    // The box comes from the start step itself, inside the press of Ok. Cancel pressed while it
+    // is up finds the window still busy, a stop request for a run that never began: it must not
+    // outlive the box and stop the next run.
     std::string titleWithBox;
-    auto visit = AnswerNextMessageBox(window, IDOK, [&](HWND) { titleWithBox = WindowText(window); });
+    auto visit = AnswerNextMessageBox(window, IDOK, [&](HWND) {
+        titleWithBox = WindowText(window);
+        ClickButton(window, IDC_TOOL_CANCEL);
+    });
     {
         ScopedHook<ThreadStarter> noThread(gStartThread, NoThread);
         ClickButton(window, IDC_TOOL_OK);
@@ -192,7 +197,8 @@ TEST_P(FailedThreadStart, ShowsLowResourceAndLeavesTheWindowIdleForTheNextOk)
     ASSERT_TRUE(visit->seen);
     EXPECT_TRUE(IsOneErrorBox({visit->box}, "Low Resource")) << "no caption of its own";
     EXPECT_EQ(titleWithBox, tool.states->busyTitle) << "the box comes first, then the idle title";
-    EXPECT_TRUE(IsIdle(window, *tool.states));
+    EXPECT_TRUE(IsIdle(window, *tool.states)) << "Cancel enabled again among the rest";
+    EXPECT_TRUE(IsWindow(window)) << "Cancel while busy is no close";
     EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{tool.input}) << "nothing written";
     EXPECT_EQ(ItemText(window, IDC_FILE_FIRST), first);
     EXPECT_EQ(ItemText(window, IDC_FILE_SECOND), second) << "no result either";
