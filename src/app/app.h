@@ -10,6 +10,8 @@ constexpr char kAboutThirdLine[] = "Version 1.13";
 constexpr char kLauncherFailedText[] = "Unable To Create Window";
 // The process always ends with this code once the launcher has closed.
 constexpr UINT kExitCode = 1;
+// How long the message loop waits after the system failed to give it a message, in ms.
+constexpr DWORD kMessageErrorPause = 10;
 
 // Start-up steps that come before any window: the error mode, instance, COM, hover tracking,
 // window classes and common controls.
@@ -34,6 +36,9 @@ void OpenNamedFiles(HWND launcher, const wchar_t* commandLine);
 // The dialog whose keyboard handling gets a message: the message's window if it has a
 // caption, else that window's parent.
 HWND DialogForMessage(const MSG& msg);
+
+// The message loop: every message of the thread to its dialog, until the quit message.
+void RunMessageLoop();
 
 // One turn of the message loop for a message already retrieved.
 void DispatchAppMessage(MSG& msg);

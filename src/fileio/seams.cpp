@@ -41,3 +41,4 @@ FileFlusher gFlushFile = FlushFileBuffers;
 FileReader gReadFile = ReadFile;
 FileWriter gWriteFile = WriteFile;
 ThreadStarter gStartExaminationThread = CreateThread;
+MessageGetter gGetMessage = GetMessageW;

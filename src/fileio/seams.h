@@ -20,6 +20,7 @@ using FileReader = BOOL(WINAPI*)(HANDLE file, LPVOID buffer, DWORD size, LPDWORD
                                  LPOVERLAPPED overlapped);
 using FileWriter = BOOL(WINAPI*)(HANDLE file, LPCVOID data, DWORD size, LPDWORD written,
                                  LPOVERLAPPED overlapped);
+using MessageGetter = BOOL(WINAPI*)(LPMSG msg, HWND window, UINT first, UINT last);
 
 // Fixed memory for the workers' names (GlobalAlloc with GMEM_FIXED).
 extern BlockAllocator gAllocateNameBlock;
@@ -51,3 +52,6 @@ extern FileWriter gWriteFile;
 // The thread on which the splitter window opens the name in its Input File field to tell its
 // size, so that a slow drive never holds up the windows (CreateThread).
 extern ThreadStarter gStartExaminationThread;
+// The message loop's retrieval of the next message (GetMessageW): a test makes it fail as it
+// may when the system has no memory left for a message.
+extern MessageGetter gGetMessage;
