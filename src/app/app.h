@@ -7,7 +7,8 @@ constexpr char kLauncherTitle[] = "Pelkaron";
 constexpr char kLauncherPosValue[] = "PosMain";
 constexpr char kAboutSecondLine[] = "Split";
 constexpr char kAboutThirdLine[] = "Version 1.13";
-constexpr char kLauncherFailedText[] = "Unable To Create Window";
+// The box of a window that cannot be made: the launcher at start, a tool window later.
+constexpr char kCreateWindowFailedText[] = "Unable To Create Window";
 // The process always ends with this code once the launcher has closed.
 constexpr UINT kExitCode = 1;
 // How long the message loop waits after the system failed to give it a message, in ms.
@@ -28,6 +29,10 @@ void ReportLauncherFailure();
 // Creates and shows the launcher, opens the windows the command line names, runs the message
 // loop and ends the process.
 [[noreturn]] void RunLauncher();
+
+// Opens one more tool window, owned by the launcher. When the system cannot make it (out of
+// memory or window handles), "Unable To Create Window" says so and nothing of it is left.
+HWND OpenToolWindow(HWND launcher, HWND (*create)(HWND owner));
 
 // Opens a tool window for the names on the command line, each prefilled, owned by the
 // launcher: first parts a joiner each, two other files one comparer, any other file a splitter.

@@ -80,7 +80,7 @@ void RunMessageLoop()
 
 void ReportLauncherFailure()
 {
-    ShowMessageBox(nullptr, kLauncherFailedText, nullptr, MB_ICONERROR | MB_OK);
+    ShowMessageBox(nullptr, kCreateWindowFailedText, nullptr, MB_ICONERROR | MB_OK);
 }
 
 void RunLauncher()
