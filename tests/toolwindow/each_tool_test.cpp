@@ -1,6 +1,7 @@
 // What all four tool windows do alike, once for each of them: the dialog keys, a busy window's
-// refusals, Cancel on an idle window, the start step that finds no thread, and a run's end
-// handed back to the window while the user presses Ok or Cancel.
+// refusals, Cancel on an idle window, the start step that finds no thread, a run's end handed
+// back to the window while the user presses Ok or Cancel, a run whose box cannot be made, and
+// runs during which memory and threads run out.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -20,6 +21,7 @@
 #include "splitter/split_plan.h"
 #include "splitter/splitter.h"
 #include "support/test_support.h"
+#include "support/window_faults.h"
 
 using namespace testsupport;
 
@@ -605,6 +607,170 @@ TEST_P(FinishRace, PressesDuringTheEndOfARunNeverLeaveABusyWindowWithInputsOrLos
     }
 }
 
+using UnbuiltBox = EachTool;
+
+// A worker whose box the system cannot make (no memory for its window) still ends its run:
+// the window comes back idle, with no box left open, and the next run goes as ever.
+TEST_P(UnbuiltBox, StillEndsTheRunAndLeavesTheWindowIdle)
+{
+    const ToolCase& tool = GetParam();
+    TempDir dir;
+    std::string input;
+    HWND window = OpenFilled(dir, &input);
+    ASSERT_NE(window, nullptr);
+    const std::string missing = dir.File("missing.bin");
+    SetItemText(window, IDC_FILE_FIRST, missing);
+    if (tool.states->dropFields.size() > 1) {
+        SetItemText(window, IDC_FILE_SECOND, missing);
+    }
+
+    WorkerWatch watch;
+    int boxesRefused = 0;
+    {
+        // Created held, so that its window creations fail from its first.
+        ScopedHook<ThreadStarter> hold(gStartThread, HoldLaterStarts);
+        gHeldPrevious = hold.previous();
+        gStartsSeen = 1;
+        ClickButton(window, IDC_TOOL_OK);
+        ASSERT_EQ(watch.started(), 1u);
+        FailingWindowCreations fail(1, false, GetThreadId(watch.thread(0)));
+        ASSERT_TRUE(fail.installed());
+        ResumeThread(watch.thread(0));
+        ASSERT_TRUE(watch.PumpUntilAllEnded());
+        boxesRefused = fail.boxesRefused();
+    }
+    EXPECT_GE(boxesRefused, 1) << "the run's box was tried";
+    EXPECT_TRUE(IsIdle(window, *tool.states));
+    EXPECT_EQ(FindMessageBox(window), nullptr);
+
+    tool.fill(window, input);
+    ClickButton(window, IDC_TOOL_OK);
+    EXPECT_TRUE(RanToItsEnd(window, input, watch));
+    DestroyWindow(window);
+}
+
+// The memory and thread requests of the program, counted together; from the n-th on, all of
+// them fail, as when the address space has run out.
+struct Exhaustion {
+    int firstFailing = 0;
+    int calls = 0;
+    int refused = 0;
+    bool Refuses()
+    {
+        ++calls;
+        if (calls >= firstFailing) {
+            ++refused;
+            return true;
+        }
+        return false;
+    }
+};
+Exhaustion gExhaustion;
+// The window whose start finds no thread: its box comes up inside the press of Ok, on this
+// thread, and is answered from there.
+HWND gExhaustedWindow = nullptr;
+std::shared_ptr<MessageBoxVisit> gStartBox;
+BlockAllocator gBlockPrevious[3];
+ThreadStarter gThreadPrevious[4];
+
+template <int seam>
+void* ExhaustedBlock(size_t size)
+{
+    return gExhaustion.Refuses() ? nullptr : gBlockPrevious[seam](size);
+}
+
+template <int seam>
+HANDLE WINAPI ExhaustedThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack, LPTHREAD_START_ROUTINE routine,
+                              LPVOID parameter, DWORD flags, LPDWORD id)
+{
+    if (gExhaustion.Refuses()) {
+        if (seam == 0) {
+            gStartBox = AnswerNextMessageBox(gExhaustedWindow, IDOK);
+        }
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return gThreadPrevious[seam](security, stack, routine, parameter, flags, id);
+}
+
+class ExhaustedSeams {
+public:
+    explicit ExhaustedSeams(int firstFailing)
+    {
+        gExhaustion = {firstFailing, 0, 0};
+        gBlockPrevious[0] = names_.previous();
+        gBlockPrevious[1] = copy_.previous();
+        gBlockPrevious[2] = handles_.previous();
+        gThreadPrevious[0] = worker_.previous();
+        gThreadPrevious[1] = stretch_.previous();
+        gThreadPrevious[2] = writer_.previous();
+        gThreadPrevious[3] = examination_.previous();
+    }
+
+private:
+    ScopedHook<BlockAllocator> names_{gAllocateNameBlock, ExhaustedBlock<0>};
+    ScopedHook<BlockAllocator> copy_{gAllocateCopyBuffer, ExhaustedBlock<1>};
+    ScopedHook<BlockAllocator> handles_{gAllocateHandleList, ExhaustedBlock<2>};
+    ScopedHook<ThreadStarter> worker_{gStartThread, ExhaustedThread<0>};
+    ScopedHook<ThreadStarter> stretch_{gStartStretchThread, ExhaustedThread<1>};
+    ScopedHook<ThreadStarter> writer_{gStartWriterThread, ExhaustedThread<2>};
+    ScopedHook<ThreadStarter> examination_{gStartExaminationThread, ExhaustedThread<3>};
+};
+
+using AtTheLimit = EachTool;
+
+// A run during which memory and threads run out at its n-th request, for every n that a run
+// makes: whatever it shows, it ends, the window is idle, and once there is room again the next
+// run on the same window is right.
+TEST_P(AtTheLimit, ARunThatRunsOutAtAnyRequestEndsAndTheNextOneIsRight)
+{
+    const ToolCase& tool = GetParam();
+    for (int failing = 1;; ++failing) {
+        SCOPED_TRACE(::testing::Message() << "requests fail from the " << failing << "th on");
+        ASSERT_LT(failing, 60) << "a run that never gets to its end";
+        TempDir dir;
+        std::string input;
+        HWND window = OpenFilled(dir, &input);
+        ASSERT_NE(window, nullptr);
+        std::vector<SeenBox> boxes;
+        int refused = 0;
+        {
+            WorkerWatch watch;
+            ExhaustedSeams exhausted(failing);
+            gExhaustedWindow = window;
+            gStartBox = nullptr;
+            ClickButton(window, IDC_TOOL_OK);
+            if (gStartBox) {
+                ASSERT_TRUE(gStartBox->seen);
+                boxes.push_back(gStartBox->box);
+            }
+            // Retry and Cancel are answered with Cancel, the others closed.
+            ASSERT_TRUE(AnswerBoxesUntil(
+                window, [&] { return watch.AllEnded() && IsIdle(window, *tool.states); }, &boxes,
+                std::vector<int>(8, IDCANCEL)));
+            refused = gExhaustion.refused;
+        }
+        // Any box but the tool's own result is an error box.
+        for (const SeenBox& box : boxes) {
+            EXPECT_TRUE(box.errorIcon || box.text == tool.endBox) << DescribeBoxes(boxes);
+        }
+        // What a cut-short run left (parts, an output) goes, so the next run starts afresh.
+        for (const std::string& name : FolderNames(dir.path())) {
+            if (name != tool.input) {
+                DeleteFileA(dir.File(name).c_str());
+            }
+        }
+        tool.fill(window, input);
+        WorkerWatch watch;
+        ClickButton(window, IDC_TOOL_OK);
+        EXPECT_TRUE(RanToItsEnd(window, input, watch));
+        DestroyWindow(window);
+        if (refused == 0 || HasFailure()) {
+            break;  // the run made fewer requests: every one of them has failed once
+        }
+    }
+}
+
 auto ToolName = [](const ::testing::TestParamInfo<ToolCase>& row) { return std::string(row.param.tool); };
 
 INSTANTIATE_TEST_SUITE_P(EachTool, DialogKeys, ::testing::ValuesIn(kToolCases), ToolName);
@@ -612,5 +778,7 @@ INSTANTIATE_TEST_SUITE_P(EachTool, BusyWindow, ::testing::ValuesIn(kToolCases), 
 INSTANTIATE_TEST_SUITE_P(EachTool, IdleCancel, ::testing::ValuesIn(kToolCases), ToolName);
 INSTANTIATE_TEST_SUITE_P(EachTool, FailedThreadStart, ::testing::ValuesIn(kToolCases), ToolName);
 INSTANTIATE_TEST_SUITE_P(EachTool, FinishRace, ::testing::ValuesIn(kToolCases), ToolName);
+INSTANTIATE_TEST_SUITE_P(EachTool, UnbuiltBox, ::testing::ValuesIn(kToolCases), ToolName);
+INSTANTIATE_TEST_SUITE_P(EachTool, AtTheLimit, ::testing::ValuesIn(kToolCases), ToolName);
 
 }  // namespace
