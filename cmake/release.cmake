@@ -9,10 +9,13 @@ endif()
 # Smaller without being slower: functions and data that nothing uses are left out at link
 # time. No time stamp in the PE header, so the same sources give the same bytes. The
 # subsystem and OS version fields say Windows 7 (6.1), the oldest system the program runs on.
+# Large-address-aware: on 64-bit Windows the program then has 4 GiB of address space instead
+# of 2 GiB, room for many more busy windows; no code of it takes an address for a signed number.
 add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-ffunction-sections> $<$<COMPILE_LANGUAGE:C,CXX>:-fdata-sections>)
 add_link_options(-Wl,--gc-sections -Wl,--no-insert-timestamp
   -Wl,--major-os-version,6 -Wl,--minor-os-version,1
-  -Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,1)
+  -Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,1
+  -Wl,--large-address-aware)
 
 set(PELKARON_DIST_DIR ${CMAKE_SOURCE_DIR}/dist CACHE PATH "Where the release target writes the zip and SHA256SUMS")
 find_program(PELKARON_PYTHON NAMES python3 python)

@@ -7,9 +7,12 @@ constexpr char kLauncherTitle[] = "Pelkaron";
 constexpr char kLauncherPosValue[] = "PosMain";
 constexpr char kAboutSecondLine[] = "Split";
 constexpr char kAboutThirdLine[] = "Version 1.13";
-constexpr char kLauncherFailedText[] = "Unable To Create Window";
+// The box of a window that cannot be made: the launcher at start, a tool window later.
+constexpr char kCreateWindowFailedText[] = "Unable To Create Window";
 // The process always ends with this code once the launcher has closed.
 constexpr UINT kExitCode = 1;
+// How long the message loop waits after the system failed to give it a message, in ms.
+constexpr DWORD kMessageErrorPause = 10;
 
 // Start-up steps that come before any window: the error mode, instance, COM, hover tracking,
 // window classes and common controls.
@@ -27,6 +30,10 @@ void ReportLauncherFailure();
 // loop and ends the process.
 [[noreturn]] void RunLauncher();
 
+// Opens one more tool window, owned by the launcher. When the system cannot make it (out of
+// memory or window handles), "Unable To Create Window" says so and nothing of it is left.
+HWND OpenToolWindow(HWND launcher, HWND (*create)(HWND owner));
+
 // Opens a tool window for the names on the command line, each prefilled, owned by the
 // launcher: first parts a joiner each, two other files one comparer, any other file a splitter.
 void OpenNamedFiles(HWND launcher, const wchar_t* commandLine);
@@ -34,6 +41,9 @@ void OpenNamedFiles(HWND launcher, const wchar_t* commandLine);
 // The dialog whose keyboard handling gets a message: the message's window if it has a
 // caption, else that window's parent.
 HWND DialogForMessage(const MSG& msg);
+
+// The message loop: every message of the thread to its dialog, until the quit message.
+void RunMessageLoop();
 
 // One turn of the message loop for a message already retrieved.
 void DispatchAppMessage(MSG& msg);

@@ -25,17 +25,21 @@ void OpenPlanned(HWND launcher, const Opening& opening, std::span<const char* co
 {
     switch (opening.tool) {
     case OpeningTool::Splitter:
-        SetItemTextOf(CreateSplitterWindow(launcher), IDC_FILE_FIRST, names[opening.first]);
+        if (HWND splitter = OpenToolWindow(launcher, CreateSplitterWindow)) {
+            SetItemTextOf(splitter, IDC_FILE_FIRST, names[opening.first]);
+        }
         break;
     case OpeningTool::Joiner:
-        SetItemTextOf(CreateJoinerWindow(launcher), IDC_FILE_FIRST, names[opening.first]);
+        if (HWND joiner = OpenToolWindow(launcher, CreateJoinerWindow)) {
+            SetItemTextOf(joiner, IDC_FILE_FIRST, names[opening.first]);
+        }
         break;
-    case OpeningTool::Comparer: {
-        HWND comparer = CreateComparerWindow(launcher);
-        SetItemTextOf(comparer, IDC_FILE_FIRST, names[opening.first]);
-        SetItemTextOf(comparer, IDC_FILE_SECOND, names[opening.second]);
+    case OpeningTool::Comparer:
+        if (HWND comparer = OpenToolWindow(launcher, CreateComparerWindow)) {
+            SetItemTextOf(comparer, IDC_FILE_FIRST, names[opening.first]);
+            SetItemTextOf(comparer, IDC_FILE_SECOND, names[opening.second]);
+        }
         break;
-    }
     }
 }
 

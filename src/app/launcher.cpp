@@ -29,16 +29,16 @@ void OnLauncherCommand(HWND launcher, int id)
 {
     switch (id) {
     case IDC_LAUNCH_SPLIT:
-        CreateSplitterWindow(launcher);
+        OpenToolWindow(launcher, CreateSplitterWindow);
         break;
     case IDC_LAUNCH_JOIN:
-        CreateJoinerWindow(launcher);
+        OpenToolWindow(launcher, CreateJoinerWindow);
         break;
     case IDC_LAUNCH_COMPARE:
-        CreateComparerWindow(launcher);
+        OpenToolWindow(launcher, CreateComparerWindow);
         break;
     case IDC_LAUNCH_CRC:
-        CreateCrcWindow(launcher);
+        OpenToolWindow(launcher, CreateCrcWindow);
         break;
     case IDC_LAUNCH_ABOUT:
         ShowAboutBox(launcher, kAboutSecondLine, kAboutThirdLine);
@@ -61,6 +61,17 @@ void CloseLauncher(HWND launcher)
 }
 
 }  // namespace
+
+HWND OpenToolWindow(HWND launcher, HWND (*create)(HWND owner))
+{
+    HWND window = create(launcher);
+    if (!window) {
+        // The click changes nothing else; if even the box cannot be made, the launcher is
+        // still as it was.
+        ShowMessageBox(launcher, kCreateWindowFailedText, nullptr, MB_ICONERROR | MB_OK);
+    }
+    return window;
+}
 
 INT_PTR CALLBACK LauncherDlgProc(HWND launcher, UINT message, WPARAM wParam, LPARAM lParam)
 {

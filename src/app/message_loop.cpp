@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include "common/module.h"
+#include "common/system_calls.h"
 #include "common/text.h"
 #include "controls/about_box.h"
 #include "controls/hover_buttons.h"
@@ -58,9 +59,28 @@ void DispatchAppMessage(MSG& msg)
     DispatchMessageW(&msg);
 }
 
+void RunMessageLoop()
+{
+    MSG msg;
+    for (;;) {
+        const BOOL got = calls::GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            return;
+        }
+        // An error, as when the system has no memory left for the message, is no quit: only the
+        // user's Exit ends the program. A short pause keeps a lasting error from taking a whole
+        // processor while the workers free what they hold.
+        if (got == -1) {
+            Sleep(kMessageErrorPause);
+            continue;
+        }
+        DispatchAppMessage(msg);
+    }
+}
+
 void ReportLauncherFailure()
 {
-    ShowMessageBox(nullptr, kLauncherFailedText, nullptr, MB_ICONERROR | MB_OK);
+    ShowMessageBox(nullptr, kCreateWindowFailedText, nullptr, MB_ICONERROR | MB_OK);
 }
 
 void RunLauncher()
@@ -75,9 +95,6 @@ void RunLauncher()
     UpdateWindow(launcher);
     OpenNamedFiles(launcher, GetCommandLineW());
 
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        DispatchAppMessage(msg);
-    }
+    RunMessageLoop();
     ExitProcess(kExitCode);
 }

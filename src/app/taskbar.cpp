@@ -4,10 +4,8 @@
 #include <cstdint>
 
 #include "common/owner.h"
+#include "common/system_calls.h"
 #include "toolwindow/progress.h"
-
-ComObjectMaker gCreateComObject = CoCreateInstance;
-WindowFlasher gFlashWindow = FlashWindowEx;
 
 namespace {
 
@@ -65,7 +63,7 @@ TBPFLAG FlagOf(RunState state)
 void Flash(HWND launcher, DWORD flags)
 {
     FLASHWINFO flash = {sizeof flash, launcher, flags, 0, 0};
-    gFlashWindow(&flash);
+    calls::FlashWindowEx(&flash);
 }
 
 void ShowSum(TaskbarButton& button, const WorkSum& sum)
@@ -105,8 +103,8 @@ void TakeTaskbarButton(HWND launcher)
     button.launcher = launcher;
     button.shown = TBPF_NOPROGRESS;
     ITaskbarList3* list = nullptr;
-    if (FAILED(gCreateComObject(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
-                                reinterpret_cast<void**>(&list))) ||
+    if (FAILED(calls::CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
+                                       reinterpret_cast<void**>(&list))) ||
         !list) {
         return;
     }

@@ -7,13 +7,6 @@
 
 #include <shobjidl.h>
 
-// The calls a test replaces: how the taskbar's interface is had (CoCreateInstance), and the
-// flash of a window's taskbar button (FlashWindowEx).
-using ComObjectMaker = decltype(&CoCreateInstance);
-using WindowFlasher = decltype(&FlashWindowEx);
-extern ComObjectMaker gCreateComObject;
-extern WindowFlasher gFlashWindow;
-
 // The message the shell sends a window once its taskbar button exists, and again after the
 // shell has restarted.
 UINT TaskbarButtonCreatedMessage();

@@ -13,8 +13,8 @@ namespace {
 
 constexpr int kCrcInputs[] = {IDC_TOOL_OK, IDC_FILE_FIRST, IDC_BROWSE_FIRST};
 constexpr ToolStep kCrcStart[] = {StepDropsOff, StepBusyTitle, StepDisableInputs};
-constexpr ToolStep kCrcFailedStart[] = {StepLowResourceBox, StepIdleTitle, StepEnableInputs, StepBusyFlagOff,
-                                        StepDropsOn};
+constexpr ToolStep kCrcFailedStart[] = {StepLowResourceBox, StepIdleTitle,    StepEnableInputs,
+                                        StepBusyFlagOff,    StepEnableCancel, StepDropsOn};
 constexpr ToolStep kCrcFinish[] = {StepIdleTitle, StepEnableInputs, StepBusyFlagOff, StepEnableCancel,
                                    StepDropsOn};
 

@@ -77,6 +77,9 @@ GetSaveFileNameWCall gSaveDialog = GetSaveFileNameW;
 ListMonitorsCall gListMonitors = ListDisplayMonitors;
 HighContrastCall gHighContrastOn = QueryHighContrast;
 TrackMouseEventCall gTrackMouseEvent = nullptr;
+GetMessageWCall gGetMessage = ::GetMessageW;
+CoCreateInstanceCall gCreateComObject = ::CoCreateInstance;
+FlashWindowExCall gFlashWindow = ::FlashWindowEx;
 
 namespace calls {
 
@@ -174,6 +177,21 @@ bool HasTrackMouseEvent()
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* request)
 {
     return gTrackMouseEvent(request);
+}
+
+BOOL GetMessageW(MSG* msg, HWND window, UINT first, UINT last)
+{
+    return gGetMessage(msg, window, first, last);
+}
+
+HRESULT CoCreateInstance(REFCLSID type, IUnknown* outer, DWORD context, REFIID asked, void** object)
+{
+    return gCreateComObject(type, outer, context, asked, object);
+}
+
+BOOL FlashWindowEx(FLASHWINFO* flash)
+{
+    return gFlashWindow(flash);
 }
 
 }  // namespace calls

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <commdlg.h>
+#include <objbase.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -70,6 +71,9 @@ using GetSaveFileNameWCall = decltype(&GetSaveFileNameW);
 using ListMonitorsCall = size_t (*)(std::span<Monitor> monitors);
 using HighContrastCall = bool (*)();
 using TrackMouseEventCall = decltype(&TrackMouseEvent);
+using GetMessageWCall = decltype(&GetMessageW);
+using CoCreateInstanceCall = decltype(&CoCreateInstance);
+using FlashWindowExCall = decltype(&FlashWindowEx);
 
 // Every thread the program starts (CreateThread).
 extern StartThreadCall gCreateThread;
@@ -104,6 +108,13 @@ extern ListMonitorsCall gListMonitors;
 extern HighContrastCall gHighContrastOn;
 // TrackMouseEvent as found at start-up (FindTrackMouseEvent), or none.
 extern TrackMouseEventCall gTrackMouseEvent;
+// The message loop's retrieval of the next message: a test makes it fail as it may when the
+// system has no memory left for a message.
+extern GetMessageWCall gGetMessage;
+// The making of the shell's taskbar object, and the flash of a taskbar button: a test gives a
+// taskbar of its own, or none, and records the flashes.
+extern CoCreateInstanceCall gCreateComObject;
+extern FlashWindowExCall gFlashWindow;
 
 // The wrappers, one per pointer, named after the real function where there is one. A thread
 // starts with no security attributes of its own.
@@ -129,6 +140,9 @@ void FindTrackMouseEvent();
 // Whether TrackMouseEvent was found; without it a hover needs a timer of its own.
 bool HasTrackMouseEvent();
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* request);
+BOOL GetMessageW(MSG* msg, HWND window, UINT first, UINT last);
+HRESULT CoCreateInstance(REFCLSID type, IUnknown* outer, DWORD context, REFIID asked, void** object);
+BOOL FlashWindowEx(FLASHWINFO* flash);
 }  // namespace calls
 
 // What the table starts with for the program's own calls whose work lies in the file layer,

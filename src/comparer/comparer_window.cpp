@@ -15,7 +15,7 @@ namespace {
 constexpr int kComparerDropFields[] = {IDC_FILE_FIRST, IDC_FILE_SECOND};
 constexpr ToolStep kComparerStart[] = {StepDropsOff, StepBusyTitle, StepDisableInputs};
 constexpr ToolStep kComparerFailedStart[] = {StepEnableInputs, StepLowResourceBox, StepIdleTitle,
-                                             StepBusyFlagOff, StepDropsOn};
+                                             StepBusyFlagOff,  StepEnableCancel,   StepDropsOn};
 constexpr ToolStep kComparerFinish[] = {StepBusyFlagOff, StepIdleTitle, StepDropsOn, StepEnableInputs,
                                         StepEnableCancel};
 

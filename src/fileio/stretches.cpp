@@ -7,9 +7,10 @@
 
 namespace {
 
-// A stretch thread needs little stack; a full default reservation costs megabytes of the
-// 32-bit address space per thread.
-constexpr SIZE_T kStretchStack = 256 * 1024;
+// A reservation only. A stretch thread reads and folds its bytes in buffers of the heap and
+// needs little stack, about 1 KiB as measured; a default reservation would cost 2 MiB of the
+// 32-bit address space per thread. 64 KiB is the least the system reserves.
+constexpr SIZE_T kStretchStack = 64 * 1024;
 
 struct StretchTask {
     void* context;

@@ -4,9 +4,10 @@
 
 namespace {
 
-// The writer needs little stack; a full default reservation costs megabytes of the 32-bit
-// address space per window.
-constexpr SIZE_T kWriterStack = 256 * 1024;
+// A reservation only. The writer needs little stack, under 2 KiB as measured; a default
+// reservation would cost 2 MiB of the 32-bit address space per window. 64 KiB is the least
+// the system reserves.
+constexpr SIZE_T kWriterStack = 64 * 1024;
 
 }  // namespace
 

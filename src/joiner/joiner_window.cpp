@@ -14,7 +14,7 @@ namespace {
 
 constexpr ToolStep kJoinerStart[] = {StepDisableInputs, StepDropsOff, StepBusyTitle};
 constexpr ToolStep kJoinerFailedStart[] = {StepEnableInputs, StepLowResourceBox, StepIdleTitle,
-                                           StepBusyFlagOff, StepDropsOn};
+                                           StepBusyFlagOff,  StepEnableCancel,   StepDropsOn};
 constexpr ToolStep kJoinerFinish[] = {StepIdleTitle, StepBusyFlagOff, StepDropsOn, StepEnableInputs,
                                       StepEnableCancel};
 

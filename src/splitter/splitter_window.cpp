@@ -21,8 +21,8 @@ constexpr int kSplitterInputs[] = {IDC_TOOL_OK,         IDC_FILE_FIRST,     IDC_
                                    IDC_SPLIT_EXTENSION, IDC_SPLIT_SIZE,     IDC_SPLIT_FILE_SIZE,
                                    IDC_SPLIT_PARTS,     IDC_SPLIT_LAST_PART};
 constexpr ToolStep kSplitterStart[] = {StepBusyTitle, StepDisableInputs, StepDropsOff};
-constexpr ToolStep kSplitterFailedStart[] = {StepLowResourceBox, StepIdleTitle, StepEnableInputs,
-                                             StepBusyFlagOff, StepDropsOn};
+constexpr ToolStep kSplitterFailedStart[] = {StepLowResourceBox, StepIdleTitle,    StepEnableInputs,
+                                             StepBusyFlagOff,    StepEnableCancel, StepDropsOn};
 constexpr ToolStep kSplitterFinish[] = {StepIdleTitle, StepBusyFlagOff, StepDropsOn, StepEnableInputs,
                                         StepEnableCancel};
 

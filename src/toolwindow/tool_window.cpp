@@ -8,6 +8,12 @@
 
 namespace {
 
+// A reservation only. A worker's deepest use is a message box, which runs the box's whole
+// window on the worker's thread: under 32 KiB as measured, and the rest is room for what the
+// system and other programs' hooks add to a window's thread. The default would be 2 MiB of
+// the 32-bit address space per busy window.
+constexpr SIZE_T kWorkerStack = 256 * 1024;
+
 void SetToolBusy(HWND window, bool busy)
 {
     SetWindowLongPtrW(window, GWLP_USERDATA, busy ? 1 : 0);
@@ -93,7 +99,8 @@ void StartTool(HWND window, const ToolKind& kind)
     DWORD threadId = 0;
     // The worker is never waited for: its handle goes at once, and it hands the window
     // back itself.
-    const KernelOwner thread(calls::StartThread(ThreadRole::Worker, 0, kind.worker, window, 0, &threadId));
+    const KernelOwner thread(calls::StartThread(ThreadRole::Worker, kWorkerStack, kind.worker, window,
+                                                STACK_SIZE_PARAM_IS_A_RESERVATION, &threadId));
     if (thread) {
         // The worker's first report is taken after this, on this same thread.
         BeginToolWork(window);

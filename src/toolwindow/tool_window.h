@@ -37,6 +37,8 @@ struct ToolKind {
     LPTHREAD_START_ROUTINE worker;
     DWORD workerExitCode;  // nothing reads it
     std::span<const ToolStep> start;
+    // Cancel is enabled again here too: pressed while the "Low Resource" box was up, it found
+    // the window busy and asked a run that never began to stop, which the next run would obey.
     std::span<const ToolStep> failedStart;
     std::span<const ToolStep> finish;
 };

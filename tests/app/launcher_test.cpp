@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "app/app.h"
@@ -11,6 +14,7 @@
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "support/test_support.h"
+#include "support/window_faults.h"
 
 using namespace testsupport;
 
@@ -282,6 +286,100 @@ TEST_F(NewToolWindows, OpenLeftOfTheLauncherAtTheMonitorsRightEdge)
     EXPECT_EQ(opened.top, 40);
 }
 
+BOOL CALLBACK CountDescendant(HWND, LPARAM count)
+{
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+int DescendantCount(HWND window)
+{
+    int count = 0;
+    EnumChildWindows(window, CountDescendant, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+// The launcher's tool windows with this title.
+std::vector<HWND> ToolWindowsOf(HWND launcher, const std::string& title)
+{
+    std::vector<HWND> found;
+    for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (GetWindow(w, GW_OWNER) == launcher && WindowText(w) == title) {
+            found.push_back(w);
+        }
+    }
+    return found;
+}
+
+// Each tool button while the system cannot make windows, failing at each creation that its
+// window and its controls take in turn: "Unable To Create Window" owned by the launcher, or,
+// when even the box cannot be made, nothing; either way no window of it is left, made in part,
+// and the launcher opens the next one whole.
+TEST_F(Launcher, AToolWindowThatCannotBeMadeIsToldAndLeavesNothingBehind)
+{
+    const struct {
+        int button;
+        const char* title;
+    } tools[] = {{10, "File Splitter"}, {20, "File Joiner"}, {30, "File Comparer"}, {40, "File CRC32"}};
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.title);
+        int creations = 0;
+        {
+            FailingWindowCreations counted(INT_MAX, true);
+            ASSERT_TRUE(counted.installed());
+            ClickButton(launcher_, tool.button);
+            creations = counted.asked();
+        }
+        const std::vector<HWND> reference = ToolWindowsOf(launcher_, tool.title);
+        ASSERT_EQ(reference.size(), 1u);
+        const int wholeControls = DescendantCount(reference[0]);
+        DestroyWindow(reference[0]);
+        ASSERT_GT(creations, 1);
+
+        for (int failing = 1; failing <= creations; ++failing) {
+            for (bool onlyThatOne : {true, false}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "creation " << failing << (onlyThatOne ? " fails" : " on fail"));
+                const int before = CountWindowsOfThisThread();
+                std::shared_ptr<MessageBoxVisit> visit;
+                if (onlyThatOne) {
+                    visit = AnswerNextMessageBox(launcher_, IDOK);
+                }
+                int boxesRefused = 0;
+                {
+                    FailingWindowCreations fail(failing, onlyThatOne);
+                    ClickButton(launcher_, tool.button);
+                    boxesRefused = fail.boxesRefused();
+                }
+                const std::vector<HWND> made = ToolWindowsOf(launcher_, tool.title);
+                if (!made.empty()) {
+                    // A creation the window could do without: then it must be whole.
+                    ASSERT_EQ(made.size(), 1u);
+                    EXPECT_EQ(DescendantCount(made[0]), wholeControls) << "a window made in part";
+                    DestroyWindow(made[0]);
+                    if (visit) {
+                        visit->seen = true;
+                    }
+                    continue;
+                }
+                if (onlyThatOne) {
+                    ASSERT_TRUE(visit->seen) << "the user is told";
+                    EXPECT_TRUE(IsOneErrorBox({visit->box}, kCreateWindowFailedText));
+                } else {
+                    EXPECT_GE(boxesRefused, 1) << "the box was tried";
+                }
+                EXPECT_EQ(CountWindowsOfThisThread(), before) << "nothing of the window is left";
+                EXPECT_TRUE(IsWindowEnabled(launcher_));
+            }
+        }
+        ClickButton(launcher_, tool.button);
+        const std::vector<HWND> next = ToolWindowsOf(launcher_, tool.title);
+        ASSERT_EQ(next.size(), 1u) << "the launcher opens the next one";
+        EXPECT_EQ(DescendantCount(next[0]), wholeControls);
+        DestroyWindow(next[0]);
+    }
+}
+
 // When no launcher can be made, the user is told before the process ends.
 TEST(LauncherFailure, ShowsAnErrorBox)
 {
@@ -293,7 +391,7 @@ TEST(LauncherFailure, ShowsAnErrorBox)
         PressMessageBoxButton(box, IDOK);
     });
     ReportLauncherFailure();
-    EXPECT_EQ(text, kLauncherFailedText);
+    EXPECT_EQ(text, kCreateWindowFailedText);
 }
 
 TEST_F(Launcher, AnswersForItsMessages)

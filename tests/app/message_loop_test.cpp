@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "common/module.h"
+#include "common/system_calls.h"
 #include "support/test_support.h"
 
 using namespace testsupport;
@@ -108,6 +109,68 @@ TEST(MessageLoop, TabAndEnterWorkInAModelessWindow)
     EXPECT_EVENTUALLY(gKeyboardLog.commands.size() == 1);
     ASSERT_EQ(gKeyboardLog.commands.size(), 1u);
     EXPECT_EQ(gKeyboardLog.commands[0], 1001);
+}
+
+// Which retrievals fail, as GetMessage does when the system has no memory for a message.
+struct FailingRetrievals {
+    std::vector<int> failing;  // the calls, counted from 1, that fail
+    int calls = 0;
+};
+FailingRetrievals gRetrievals;
+
+BOOL WINAPI RetrieveOrFail(LPMSG msg, HWND window, UINT first, UINT last)
+{
+    ++gRetrievals.calls;
+    for (int call : gRetrievals.failing) {
+        if (call == gRetrievals.calls) {
+            return -1;
+        }
+    }
+    return GetMessageW(msg, window, first, last);
+}
+
+constexpr UINT kCountedMessage = WM_APP + 77;
+int gCountedMessages = 0;
+
+LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kCountedMessage) {
+        ++gCountedMessages;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// An error of GetMessage ends nothing: the loop carries on with the messages that follow and
+// ends at the quit message alone, however the errors fall among them.
+TEST(MessageLoop, GoesOnAfterRetrievalErrorsAndEndsOnlyAtTheQuitMessage)
+{
+    WNDCLASSW cls = {};
+    cls.lpfnWndProc = CountingProc;
+    cls.hInstance = gAppInstance;
+    cls.lpszClassName = L"PelkaronTestCounting";
+    RegisterClassW(&cls);
+    HWND window = CreateWindowExW(0, cls.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  gAppInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    const std::vector<std::vector<int>> patterns = {{1}, {1, 2, 3}, {2, 4}, {3}};
+    for (const std::vector<int>& failing : patterns) {
+        SCOPED_TRACE(::testing::Message() << "first failing call " << failing[0] << " of " << failing.size());
+        gRetrievals = {failing, 0};
+        gCountedMessages = 0;
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_TRUE(PostMessageW(window, kCountedMessage, 0, 0));
+        }
+        PostQuitMessage(0);
+        {
+            ScopedHook<GetMessageWCall> hook(gGetMessage, RetrieveOrFail);
+            RunMessageLoop();
+        }
+        EXPECT_EQ(gCountedMessages, 3) << "every message before the quit was handled";
+        EXPECT_EQ(gRetrievals.calls, 4 + static_cast<int>(failing.size()))
+            << "three messages, the quit, the errors";
+    }
+    DestroyWindow(window);
 }
 
 // The test programs start with the program's own start-up steps, as the program does.

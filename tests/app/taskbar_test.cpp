@@ -111,7 +111,7 @@ private:
 FakeTaskbar* gTaskbar = nullptr;
 HRESULT gCreateResult = S_OK;
 int gTaskbarsAsked = 0;
-ComObjectMaker gRealCreate = nullptr;
+CoCreateInstanceCall gRealCreate = nullptr;
 
 HRESULT WINAPI CreateFakeTaskbar(REFCLSID classId, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* out)
 {
@@ -298,8 +298,8 @@ protected:
                gTaskbar->total == static_cast<ULONGLONG>(total) && gTaskbar->window == launcher_;
     }
 
-    ScopedHook<ComObjectMaker> create_{gCreateComObject, CreateFakeTaskbar};
-    ScopedHook<WindowFlasher> flash_{gFlashWindow, RecordFlash};
+    ScopedHook<CoCreateInstanceCall> create_{gCreateComObject, CreateFakeTaskbar};
+    ScopedHook<FlashWindowExCall> flash_{gFlashWindow, RecordFlash};
     FakeMedia media_{kSolidStateDisk};  // no probe reads: every run reads as planned
     WorkerWatch watch_;
     TempDir dir_;

@@ -131,6 +131,8 @@ void ExpectProgramForWindows7(const std::string& name)
     EXPECT_EQ(nt->OptionalHeader.MajorOperatingSystemVersion, 6);
     EXPECT_EQ(nt->OptionalHeader.MinorOperatingSystemVersion, 1);
     EXPECT_EQ(nt->FileHeader.TimeDateStamp, 0u) << "the same sources give the same bytes";
+    EXPECT_TRUE(nt->FileHeader.Characteristics & IMAGE_FILE_LARGE_ADDRESS_AWARE)
+        << "4 GiB of address space on 64-bit Windows, not 2";
 
     const std::vector<PeFile::Import> imports = pe.Imports();
     EXPECT_FALSE(imports.empty());

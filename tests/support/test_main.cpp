@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "controls/hover_buttons.h"
 #include "common/system_calls.h"
+#include "controls/hover_buttons.h"
 #include "support/test_support.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // What all four tool windows do alike, once for each of them: the dialog keys, a busy window's
-// refusals, Cancel on an idle window, the start step that finds no thread, and a run's end
-// handed back to the window while the user presses Ok or Cancel.
+// refusals, Cancel on an idle window, the start step that finds no thread, a run's end handed
+// back to the window while the user presses Ok or Cancel, a run whose box cannot be made, and
+// runs during which memory and threads run out.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -20,6 +21,7 @@
 #include "splitter/core/split_plan.h"
 #include "splitter/splitter.h"
 #include "support/test_support.h"
+#include "support/window_faults.h"
 
 using namespace testsupport;
 
@@ -171,7 +173,7 @@ protected:
 
 using FailedThreadStart = EachTool;
 
-TEST_P(FailedThreadStart, ShowsLowResourceAndLeavesTheWindowIdleForTheNextOk)
+TEST_P(FailedThreadStart, ShowsLowResourceAndLeavesTheWindowIdleForTheNextOkEvenAfterCancel)
 {
     const ToolCase& tool = GetParam();
     TempDir dir;
@@ -181,9 +183,14 @@ TEST_P(FailedThreadStart, ShowsLowResourceAndLeavesTheWindowIdleForTheNextOk)
     const std::string first = ItemText(window, IDC_FILE_FIRST);
     const std::string second = ItemText(window, IDC_FILE_SECOND);
 
-    // The box comes from the start step itself, inside the press of Ok.
+    // The box comes from the start step itself, inside the press of Ok. Cancel pressed while it
+    // is up finds the window still busy, a stop request for a run that never began: it must not
+    // outlive the box and stop the next run.
     std::string titleWithBox;
-    auto visit = AnswerNextMessageBox(window, IDOK, [&](HWND) { titleWithBox = WindowText(window); });
+    auto visit = AnswerNextMessageBox(window, IDOK, [&](HWND) {
+        titleWithBox = WindowText(window);
+        ClickButton(window, IDC_TOOL_CANCEL);
+    });
     {
         const NoThreads noThread(ThreadRole::Worker);
         ClickButton(window, IDC_TOOL_OK);
@@ -192,7 +199,8 @@ TEST_P(FailedThreadStart, ShowsLowResourceAndLeavesTheWindowIdleForTheNextOk)
     ASSERT_TRUE(visit->seen);
     EXPECT_TRUE(IsOneErrorBox({visit->box}, "Low Resource")) << "no caption of its own";
     EXPECT_EQ(titleWithBox, tool.states->busyTitle) << "the box comes first, then the idle title";
-    EXPECT_TRUE(IsIdle(window, *tool.states));
+    EXPECT_TRUE(IsIdle(window, *tool.states)) << "Cancel enabled again among the rest";
+    EXPECT_TRUE(IsWindow(window)) << "Cancel while busy is no close";
     EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{tool.input}) << "nothing written";
     EXPECT_EQ(ItemText(window, IDC_FILE_FIRST), first);
     EXPECT_EQ(ItemText(window, IDC_FILE_SECOND), second) << "no result either";
@@ -609,6 +617,144 @@ TEST_P(FinishRace, PressesDuringTheEndOfARunNeverLeaveABusyWindowWithInputsOrLos
     }
 }
 
+using UnbuiltBox = EachTool;
+
+// A worker whose box the system cannot make (no memory for its window) still ends its run:
+// the window comes back idle, with no box left open, and the next run goes as ever.
+TEST_P(UnbuiltBox, StillEndsTheRunAndLeavesTheWindowIdle)
+{
+    const ToolCase& tool = GetParam();
+    TempDir dir;
+    std::string input;
+    HWND window = OpenFilled(dir, &input);
+    ASSERT_NE(window, nullptr);
+    const std::string missing = dir.File("missing.bin");
+    SetItemText(window, IDC_FILE_FIRST, missing);
+    if (tool.states->dropFields.size() > 1) {
+        SetItemText(window, IDC_FILE_SECOND, missing);
+    }
+
+    WorkerWatch watch;
+    int boxesRefused = 0;
+    {
+        // Created held, so that its window creations fail from its first.
+        gStartsSeen = 1;
+        const ActiveFake<ThreadCall> hold(HoldLaterStarts);
+        ClickButton(window, IDC_TOOL_OK);
+        ASSERT_EQ(watch.started(), 1u);
+        FailingWindowCreations fail(1, false, GetThreadId(watch.thread(0)));
+        ASSERT_TRUE(fail.installed());
+        ResumeThread(watch.thread(0));
+        ASSERT_TRUE(watch.PumpUntilAllEnded());
+        boxesRefused = fail.boxesRefused();
+    }
+    EXPECT_GE(boxesRefused, 1) << "the run's box was tried";
+    EXPECT_TRUE(IsIdle(window, *tool.states));
+    EXPECT_EQ(FindMessageBox(window), nullptr);
+
+    tool.fill(window, input);
+    ClickButton(window, IDC_TOOL_OK);
+    EXPECT_TRUE(RanToItsEnd(window, input, watch));
+    DestroyWindow(window);
+}
+
+// The memory and thread requests of the program, counted together; from the n-th on, all of
+// them fail, as when the address space has run out.
+struct Exhaustion {
+    int firstFailing = 0;
+    int calls = 0;
+    int refused = 0;
+    bool Refuses()
+    {
+        ++calls;
+        if (calls >= firstFailing) {
+            ++refused;
+            return true;
+        }
+        return false;
+    }
+};
+Exhaustion gExhaustion;
+// The window whose start finds no thread: its box comes up inside the press of Ok, on this
+// thread, and is answered from there.
+HWND gExhaustedWindow = nullptr;
+std::shared_ptr<MessageBoxVisit> gStartBox;
+
+// Every request for memory or a thread, whoever asks, counts towards the limit.
+class ExhaustedSeams {
+public:
+    explicit ExhaustedSeams(int firstFailing) { gExhaustion = {firstFailing, 0, 0}; }
+
+private:
+    ActiveFake<BlockCall> blocks_{[](const BlockCall& call, const NextOf<BlockCall>& next) -> void* {
+        return gExhaustion.Refuses() ? nullptr : next(call);
+    }};
+    ActiveFake<ThreadCall> threads_{[](const ThreadCall& call, const NextOf<ThreadCall>& next) -> HANDLE {
+        if (gExhaustion.Refuses()) {
+            if (call.role == ThreadRole::Worker) {
+                gStartBox = AnswerNextMessageBox(gExhaustedWindow, IDOK);
+            }
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        return next(call);
+    }};
+};
+
+using AtTheLimit = EachTool;
+
+// A run during which memory and threads run out at its n-th request, for every n that a run
+// makes: whatever it shows, it ends, the window is idle, and once there is room again the next
+// run on the same window is right.
+TEST_P(AtTheLimit, ARunThatRunsOutAtAnyRequestEndsAndTheNextOneIsRight)
+{
+    const ToolCase& tool = GetParam();
+    for (int failing = 1;; ++failing) {
+        SCOPED_TRACE(::testing::Message() << "requests fail from the " << failing << "th on");
+        ASSERT_LT(failing, 60) << "a run that never gets to its end";
+        TempDir dir;
+        std::string input;
+        HWND window = OpenFilled(dir, &input);
+        ASSERT_NE(window, nullptr);
+        std::vector<SeenBox> boxes;
+        int refused = 0;
+        {
+            WorkerWatch watch;
+            ExhaustedSeams exhausted(failing);
+            gExhaustedWindow = window;
+            gStartBox = nullptr;
+            ClickButton(window, IDC_TOOL_OK);
+            if (gStartBox) {
+                ASSERT_TRUE(gStartBox->seen);
+                boxes.push_back(gStartBox->box);
+            }
+            // Retry and Cancel are answered with Cancel, the others closed.
+            ASSERT_TRUE(AnswerBoxesUntil(
+                window, [&] { return watch.AllEnded() && IsIdle(window, *tool.states); }, &boxes,
+                std::vector<int>(8, IDCANCEL)));
+            refused = gExhaustion.refused;
+        }
+        // Any box but the tool's own result is an error box.
+        for (const SeenBox& box : boxes) {
+            EXPECT_TRUE(box.errorIcon || box.text == tool.endBox) << DescribeBoxes(boxes);
+        }
+        // What a cut-short run left (parts, an output) goes, so the next run starts afresh.
+        for (const std::string& name : FolderNames(dir.path())) {
+            if (name != tool.input) {
+                DeleteFileA(dir.File(name).c_str());
+            }
+        }
+        tool.fill(window, input);
+        WorkerWatch watch;
+        ClickButton(window, IDC_TOOL_OK);
+        EXPECT_TRUE(RanToItsEnd(window, input, watch));
+        DestroyWindow(window);
+        if (refused == 0 || HasFailure()) {
+            break;  // the run made fewer requests: every one of them has failed once
+        }
+    }
+}
+
 auto ToolName = [](const ::testing::TestParamInfo<ToolCase>& row) { return std::string(row.param.tool); };
 
 INSTANTIATE_TEST_SUITE_P(EachTool, DialogKeys, ::testing::ValuesIn(kToolCases), ToolName);
@@ -617,5 +763,7 @@ INSTANTIATE_TEST_SUITE_P(EachTool, IdleCancel, ::testing::ValuesIn(kToolCases), 
 INSTANTIATE_TEST_SUITE_P(EachTool, FailedThreadStart, ::testing::ValuesIn(kToolCases), ToolName);
 INSTANTIATE_TEST_SUITE_P(EachTool, FinishRace, ::testing::ValuesIn(kToolCases), ToolName);
 INSTANTIATE_TEST_SUITE_P(EachTool, ColourScheme, ::testing::ValuesIn(kToolCases), ToolName);
+INSTANTIATE_TEST_SUITE_P(EachTool, UnbuiltBox, ::testing::ValuesIn(kToolCases), ToolName);
+INSTANTIATE_TEST_SUITE_P(EachTool, AtTheLimit, ::testing::ValuesIn(kToolCases), ToolName);
 
 }  // namespace
