@@ -261,7 +261,7 @@ CancelRun CancelTool(HWND tool, const char* idleTitle, DWORD delayMs)
     return run;
 }
 
-void BoxText(HWND box, char* text, int size)
+void ReadBoxText(HWND box, char* text, int size)
 {
     text[0] = '\0';
     GetDlgItemTextA(box, 65535, text, size);
@@ -270,7 +270,7 @@ void BoxText(HWND box, char* text, int size)
 int ReportBox(HWND box)
 {
     char text[MAX_PATH * 3 + 1];
-    BoxText(box, text, sizeof text);
+    ReadBoxText(box, text, sizeof text);
     char caption[64] = {};
     GetWindowTextA(box, caption, sizeof caption);
     std::fprintf(stderr, "error box: %s: %s\n", caption, text);

@@ -65,7 +65,7 @@ struct CancelRun {
 CancelRun CancelTool(HWND tool, const char* idleTitle, DWORD delayMs);
 
 // The text of a box.
-void BoxText(HWND box, char* text, int size);
+void ReadBoxText(HWND box, char* text, int size);
 
 // Prints the caption and text of an error box and gives the exit code for a failed run.
 // Nobody is there to answer the box, so the run ends here.

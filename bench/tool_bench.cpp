@@ -117,7 +117,7 @@ int BenchCompare(HWND comparer)
         return 1;
     }
     char text[MAX_PATH * 3 + 1];
-    BoxText(run.box, text, sizeof text);
+    ReadBoxText(run.box, text, sizeof text);
     PostMessageA(run.box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     PumpUntilIdle(comparer, kComparerTitle);
     DestroyWindow(comparer);
