@@ -12,17 +12,6 @@
 #include "toolwindow/file_fields.h"
 #include "toolwindow/outcome_box.h"
 
-// Texts of the boxes every tool shows.
-constexpr char kLowResourceText[] = "Low Resource";
-constexpr char kCheckInputText[] = "Check Input Filename";
-constexpr char kReadingFromFileText[] = "Reading From File";
-constexpr char kUnableToOpenCaption[] = "Unable to open file";
-constexpr char kUnableToCreateCaption[] = "Unable To Create File";
-constexpr char kErrorWritingCaption[] = "Error Writing To File";
-// Refusals before the first byte is written, with the file's name as the text.
-constexpr char kFileTooLargeCaption[] = "File Too Large For The Drive";
-constexpr char kNoRoomCaption[] = "Not Enough Room On The Drive";
-
 // The steps of starting, failing to start and finishing, whose order differs per tool.
 enum ToolStep : unsigned char {
     StepBusyTitle,

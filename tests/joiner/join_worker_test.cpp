@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fileio/write_behind.h"
+#include "fileio/copy_run.h"
 #include "joiner/joiner.h"
 #include "joiner/joiner_fixture.h"
 #include "support/io_log.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "fileio/copy_run.h"
 #include "fileio/medium.h"
 #include "fileio/seams.h"
-#include "fileio/write_behind.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "splitter/split_plan.h"
