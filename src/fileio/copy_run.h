@@ -43,6 +43,32 @@ enum class CopyEnd : unsigned char {
     SourceShort,  // the source ended before it gave the bytes it was to give
 };
 
+// What each way a copy can end is to a tool: the tool's failure, or none, for each.
+template <typename Failure>
+struct CopyFailures {
+    Failure done;
+    Failure cancelled;
+    Failure readFailed;  // a read that failed, or a source that ended short
+    Failure writeFailed;
+};
+
+template <typename Failure>
+constexpr Failure FailureOf(CopyEnd end, const CopyFailures<Failure>& failures)
+{
+    switch (end) {
+    case CopyEnd::Done:
+        return failures.done;
+    case CopyEnd::Cancelled:
+        return failures.cancelled;
+    case CopyEnd::ReadFailed:
+    case CopyEnd::SourceShort:
+        return failures.readFailed;
+    case CopyEnd::WriteFailed:
+        break;
+    }
+    return failures.writeFailed;
+}
+
 // How far a copy reads.
 enum class CopyExtent : unsigned char {
     // The bytes it is asked for and no more: a read that gives fewer ends the copy short.

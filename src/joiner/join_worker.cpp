@@ -137,22 +137,16 @@ FileOwner CreateOutput(const JoinJob& job)
     }
 }
 
-// How a copy to the output ended, as the join's outcome: the one place that tells which
-// file a failed copy names.
+// What a copy to the output comes to.
+constexpr CopyFailures<JoinFailure> kPartCopy = {JoinFailure::None, JoinFailure::Cancelled,
+                                                 JoinFailure::ReadError, JoinFailure::WriteError};
+
+// The join's outcome for the way a part's copy, or a step of it, ended: the one place that
+// tells which file a failure names, the part for a read and the output for a write.
 JoinOutcome CopyOutcome(const JoinJob& job, CopyEnd end)
 {
-    switch (end) {
-    case CopyEnd::Done:
-        break;
-    case CopyEnd::Cancelled:
-        return {JoinFailure::Cancelled, nullptr};
-    case CopyEnd::ReadFailed:
-    case CopyEnd::SourceShort:
-        return {JoinFailure::ReadError, job.partName.get()};
-    case CopyEnd::WriteFailed:
-        return {JoinFailure::WriteError, job.outputName.get()};
-    }
-    return {JoinFailure::None, nullptr};
+    return {FailureOf(end, kPartCopy),
+            end == CopyEnd::WriteFailed ? job.outputName.get() : job.partName.get()};
 }
 
 // Appends the whole part to the output, on to its end. A part that gave fewer bytes than it
@@ -363,13 +357,10 @@ int64_t SeriesSize(JoinJob& job)
 JoinOutcome CheckOutputFits(JoinJob& job)
 {
     const int64_t size = SeriesSize(job);
-    switch (RoomOnVolumeOf(job.outputName.get(), size, size)) {
-    case TargetRoom::Enough:
-        break;
-    case TargetRoom::FileTooLarge:
-        return {JoinFailure::OutputTooLarge, job.outputName.get()};
-    case TargetRoom::TooLittle:
-        return {JoinFailure::NoRoom, job.outputName.get()};
+    const TargetRoom room = RoomOnVolumeOf(job.outputName.get(), size, size);
+    if (room != TargetRoom::Enough) {
+        return {room == TargetRoom::FileTooLarge ? JoinFailure::OutputTooLarge : JoinFailure::NoRoom,
+                job.outputName.get()};
     }
     return {JoinFailure::None, nullptr};
 }

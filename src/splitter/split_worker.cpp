@@ -87,22 +87,9 @@ FileOwner CreatePart(const SplitJob& job)
     }
 }
 
-// How the copy of the part now named ended, as the split's outcome.
-SplitOutcome PartOutcome(const SplitJob& job, CopyEnd end)
-{
-    switch (end) {
-    case CopyEnd::Done:
-        break;
-    case CopyEnd::Cancelled:
-        return {SplitFailure::Cancelled, nullptr};
-    case CopyEnd::ReadFailed:
-    case CopyEnd::SourceShort:
-        return {SplitFailure::ReadFailed, nullptr};
-    case CopyEnd::WriteFailed:
-        return {SplitFailure::WriteFailed, job.partName.get()};
-    }
-    return {SplitFailure::None, nullptr};
-}
+// What the copy of a part comes to; the box of a failed write names the part.
+constexpr CopyFailures<SplitFailure> kPartCopy = {SplitFailure::None, SplitFailure::Cancelled,
+                                                  SplitFailure::ReadFailed, SplitFailure::WriteFailed};
 
 // Fills the part with the next `length` bytes of the input, every chunk of them written
 // before the part is closed, and on a removable drive flushed to the medium before the next
@@ -138,7 +125,7 @@ SplitOutcome WriteParts(SplitJob& job)
         const int64_t length = std::min(job.partSize, job.inputSize - copied);
         const CopyEnd end = FillPart(job, copy, part.get(), length);
         if (end != CopyEnd::Done) {
-            return PartOutcome(job, end);
+            return {FailureOf(end, kPartCopy), job.partName.get()};
         }
         copied += length;
     }
@@ -167,13 +154,11 @@ SplitOutcome CheckSeries(SplitJob& job)
     if (job.inputSize == 0) {
         return {SplitFailure::None, nullptr};  // no part to write
     }
-    switch (RoomOnVolumeOf(job.partName.get(), std::min(job.partSize, job.inputSize), job.inputSize)) {
-    case TargetRoom::Enough:
-        break;
-    case TargetRoom::FileTooLarge:
-        return {SplitFailure::PartTooLarge, job.partName.get()};
-    case TargetRoom::TooLittle:
-        return {SplitFailure::NoRoom, job.partName.get()};
+    const TargetRoom room =
+        RoomOnVolumeOf(job.partName.get(), std::min(job.partSize, job.inputSize), job.inputSize);
+    if (room != TargetRoom::Enough) {
+        return {room == TargetRoom::FileTooLarge ? SplitFailure::PartTooLarge : SplitFailure::NoRoom,
+                job.partName.get()};
     }
     return {SplitFailure::None, nullptr};
 }

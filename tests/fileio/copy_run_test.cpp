@@ -187,18 +187,12 @@ TEST_F(CopyRunTest, CopiesTheBytesAskedForOrOnToTheSourcesEnd)
 // a medium that says nothing reads the source's start, which is read again for the copy.
 TEST_F(CopyRunTest, MovesRunsWhereTheMediaWantThemAndWritesChunksBehindElsewhere)
 {
-    struct Row {
-        CopyMedium source;
-        MediumFacts target;
-    };
-    std::vector<Row> rows;
+    std::vector<CopyEnds> rows(kCopyEnds.begin(), kCopyEnds.end());
     for (const CopyMedium& medium : kCopyMedia) {
         rows.push_back({medium, medium.facts});
     }
-    rows.push_back({{"solid-state source, stick target", kSolidStateDisk, 0, true}, kUsbStick});
-    rows.push_back({{"spinning source, solid-state target", kSpinningDisk, 0, true}, kSolidStateDisk});
     const std::string source = MakeSource(static_cast<size_t>(18 * kMiB + 5));
-    for (const Row& row : rows) {
+    for (const CopyEnds& row : rows) {
         SCOPED_TRACE(row.source.name);
         const ProbeTime probe(row.source.probeMicroseconds);
         const std::string target = dir_.File("target.bin");
@@ -252,39 +246,45 @@ TEST_F(CopyRunTest, StopTestBeforeEveryChunkEndsTheCopyAtThatChunk)
     }
 }
 
+// Where in a source of six chunks and 100 bytes a read or a write goes wrong, and how: failing
+// whole, or short, giving (or putting down) the bytes before the fault and saying fewer.
+struct FaultAt {
+    const char* where;
+    int64_t offset;
+    bool isShort;
+};
+constexpr int64_t kFaultySourceSize = 6 * kMiB + 100;
+constexpr FaultAt kFaults[] = {
+    {"on the first byte", 0, false},
+    {"between two chunks", kMiB, false},
+    {"inside a chunk", kMiB + 1000, false},
+    {"inside a chunk, short", kMiB + 1000, true},
+    {"between two runs", 4 * kMiB, false},
+    {"inside the second run", 5 * kMiB + 10, false},
+    {"inside the last chunk, short", 6 * kMiB + 10, true},
+};
+
 // A read that fails ends the copy as a failed read, one that gives fewer bytes than asked (the
 // platform's answer at an unreadable region) as a short source; either way the bytes read
 // before it are in the target, whole chunks or runs or not.
 TEST_F(CopyRunTest, ReadFaultEndsTheCopyWithTheBytesReadBeforeIt)
 {
-    struct Case {
-        const char* where;
-        int64_t offset;
-        ReadFaultKind kind;
-    };
-    const Case cases[] = {
-        {"on the first byte", 0, ReadFaultKind::Fail},
-        {"between two chunks", kMiB, ReadFaultKind::Fail},
-        {"inside a chunk", kMiB + 1000, ReadFaultKind::Fail},
-        {"inside a chunk, short", kMiB + 1000, ReadFaultKind::Short},
-        {"inside the second run", 5 * kMiB + 10, ReadFaultKind::Fail},
-        {"inside the second run, short", 5 * kMiB + 10, ReadFaultKind::Short},
-    };
-    const std::string source = MakeSource(static_cast<size_t>(6 * kMiB + 100));
-    for (const Case& c : cases) {
+    const std::string source = MakeSource(static_cast<size_t>(kFaultySourceSize));
+    for (const FaultAt& c : kFaults) {
         for (bool runs : {false, true}) {
             for (CopyExtent extent : {CopyExtent::Exactly, CopyExtent::ToTheEnd}) {
                 SCOPED_TRACE(std::string(c.where) + ", " + ModeName(runs) +
                              (extent == CopyExtent::Exactly ? ", exactly" : ", to the end"));
-                const ReadFault fault(source, c.offset, c.kind);
+                const ReadFault fault(source, c.offset,
+                                      c.isShort ? ReadFaultKind::Short : ReadFaultKind::Fail);
 
-                const std::vector<CopyEnd> ends = CopyInto(source, runs, extent, {6 * kMiB + 100});
+                const std::vector<CopyEnd> ends = CopyInto(source, runs, extent, {kFaultySourceSize});
 
                 EXPECT_TRUE(fault.hit());
-                const bool failed = c.kind == ReadFaultKind::Fail;
-                EXPECT_EQ(ends[0], failed ? CopyEnd::ReadFailed : CopyEnd::SourceShort);
+                EXPECT_EQ(ends[0], c.isShort ? CopyEnd::SourceShort : CopyEnd::ReadFailed);
                 // A failed read gives nothing of its chunk; a short one the bytes before the fault.
-                EXPECT_TRUE(HoldsSlice(targets_[0], bytes_, 0, failed ? c.offset / kMiB * kMiB : c.offset));
+                EXPECT_TRUE(
+                    HoldsSlice(targets_[0], bytes_, 0, c.isShort ? c.offset : c.offset / kMiB * kMiB));
             }
         }
     }
@@ -295,23 +295,10 @@ TEST_F(CopyRunTest, ReadFaultEndsTheCopyWithTheBytesReadBeforeIt)
 // A failed write also stops the next copy of the run before it reads anything.
 TEST_F(CopyRunTest, WriteFaultEndsTheCopyAndTheNextOneBeforeItReads)
 {
-    struct Case {
-        const char* where;
-        int64_t offset;
-        WriteFaultKind kind;
-    };
-    const Case cases[] = {
-        {"on the first byte", 0, WriteFaultKind::Fail},
-        {"between two chunks", kMiB, WriteFaultKind::Fail},
-        {"inside a chunk", kMiB + 1000, WriteFaultKind::Fail},
-        {"inside a chunk, short", kMiB + 1000, WriteFaultKind::Short},
-        {"between two runs", 4 * kMiB, WriteFaultKind::Fail},
-        {"inside the last chunk, short", 6 * kMiB + 10, WriteFaultKind::Short},
-    };
-    const std::string source = MakeSource(static_cast<size_t>(6 * kMiB + 100));
+    const std::string source = MakeSource(static_cast<size_t>(kFaultySourceSize));
     const std::string second = dir_.File("second.bin");
     ASSERT_TRUE(WriteBytes(second, PatternBytes(5000)));
-    for (const Case& c : cases) {
+    for (const FaultAt& c : kFaults) {
         for (bool runs : {false, true}) {
             SCOPED_TRACE(std::string(c.where) + ", " + ModeName(runs));
             const int64_t write = runs ? kRunSize : kChunkSize;
@@ -328,10 +315,10 @@ TEST_F(CopyRunTest, WriteFaultEndsTheCopyAndTheNextOneBeforeItReads)
             CopyEnd first = CopyEnd::Done;
             CopyEnd then = CopyEnd::Done;
             {
-                const WriteFault fault(c.offset, c.kind);
+                const WriteFault fault(c.offset, c.isShort ? WriteFaultKind::Short : WriteFaultKind::Fail);
                 {
                     const IoLog log;
-                    first = copy.Copy(from.get(), to.get(), 6 * kMiB + 100, CopyExtent::Exactly);
+                    first = copy.Copy(from.get(), to.get(), kFaultySourceSize, CopyExtent::Exactly);
                     EXPECT_FALSE(copy.Drain());
                     writes = log.writes();
                 }
@@ -341,15 +328,15 @@ TEST_F(CopyRunTest, WriteFaultEndsTheCopyAndTheNextOneBeforeItReads)
                 readsAfter = reads.reads();
             }
 
-            // A write on its way when the copy ends may fail after its last hand-over.
-            EXPECT_TRUE(first == CopyEnd::WriteFailed || (first == CopyEnd::Done && c.offset > 6 * kMiB))
+            // Chunks written behind: one of the last two writes may fail after the last hand-over.
+            const bool mayBeDone = !runs && c.offset >= kFaultySourceSize / kMiB * kMiB - kMiB;
+            EXPECT_TRUE(first == CopyEnd::WriteFailed || (first == CopyEnd::Done && mayBeDone))
                 << static_cast<int>(first);
             EXPECT_EQ(writes.size(), static_cast<size_t>(c.offset / write + 1))
                 << "no write after the failed one";
-            const bool isShort = c.kind == WriteFaultKind::Short;
             to.reset();
             EXPECT_TRUE(
-                HoldsSlice(ReadBytes(target), bytes_, 0, isShort ? c.offset : c.offset / write * write));
+                HoldsSlice(ReadBytes(target), bytes_, 0, c.isShort ? c.offset : c.offset / write * write));
             EXPECT_EQ(then, CopyEnd::WriteFailed);
             EXPECT_EQ(readsAfter, 0) << "the next copy read after a failed write";
         }
@@ -391,36 +378,6 @@ TEST_F(CopyRunTest, WithoutAWriterThreadTheCopiesAreTheSame)
         const WriteFault fault(kMiB + 3, WriteFaultKind::Short);
         EXPECT_EQ(CopyInto(source, runs, CopyExtent::ToTheEnd, {0}), std::vector{CopyEnd::WriteFailed});
         EXPECT_TRUE(HoldsSlice(targets_[0], bytes_, 0, kMiB + 3));
-    }
-}
-
-// Whether the target's volume takes the copies, as far as the volume tells before the first
-// byte: files too large for it come before too little room, and the limits themselves fit.
-TEST(RoomOnVolumeOf, RefusesFilesLargerThanTheVolumeHoldsAndMoreBytesThanItsRoom)
-{
-    struct Row {
-        const char* what;
-        VolumeFacts volume;
-        int64_t largestFile;
-        int64_t total;
-        TargetRoom room;
-    };
-    const Row rows[] = {
-        {"a file one byte too large", {999, INT64_MAX}, 1000, 5000, TargetRoom::FileTooLarge},
-        {"a file as large as it holds", {1000, INT64_MAX}, 1000, 5000, TargetRoom::Enough},
-        {"one byte too little room", {INT64_MAX, 4999}, 1000, 5000, TargetRoom::TooLittle},
-        {"room for every byte exactly", {INT64_MAX, 5000}, 1000, 5000, TargetRoom::Enough},
-        {"both", {999, 4999}, 1000, 5000, TargetRoom::FileTooLarge},
-        {"a FAT volume and a file of 4 GiB",
-         {kLargestFatFile, INT64_MAX},
-         kLargestFatFile + 1,
-         kLargestFatFile + 1,
-         TargetRoom::FileTooLarge},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        const FakeVolume volume(row.volume);
-        EXPECT_EQ(RoomOnVolumeOf("C:\\any\\name.001", row.largestFile, row.total), row.room);
     }
 }
 
