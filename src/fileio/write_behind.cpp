@@ -11,20 +11,6 @@ constexpr SIZE_T kWriterStack = 64 * 1024;
 
 }  // namespace
 
-bool CopiesInRuns(const MediumFacts& sourceMedium, const MediumFacts& targetMedium, HANDLE source,
-                  void* buffer, bool* ok)
-{
-    *ok = true;
-    const ReadPlan plan = CombineReadPlans(PlanReads(sourceMedium), PlanReads(targetMedium));
-    if (plan.pattern != ReadPattern::Probe) {
-        return plan.pattern == ReadPattern::Sequential;
-    }
-    // However small the source is, the files after it (a join's later parts) may be large.
-    const bool fast = ReadsFast(source, buffer);
-    *ok = SeekFile(source, 0);
-    return !fast;
-}
-
 WriteBehind::WriteBehind(DWORD chunkSize) : chunkSize_(chunkSize), buffers_(AllocatePageBuffer(2 * chunkSize))
 {
     if (!buffers_) {

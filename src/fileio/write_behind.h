@@ -7,25 +7,6 @@
 #include <windows.h>
 
 #include "fileio/file_io.h"
-#include "fileio/medium.h"
-
-// The split and the join move their bytes in chunks of this size, or of a part when a part is
-// smaller.
-constexpr DWORD kChunkSize = 1024 * 1024;
-
-// Where the source or the target lies on a medium best read as one stream (a spinning disk, a
-// stick), the split and the join read a run of this many bytes, a chunk at a time, before they
-// write it: two turns of a disk's head per run instead of one per request, and a run short
-// enough that a stick writes it well within the time Cancel may take.
-constexpr DWORD kRunSize = 4 * 1024 * 1024;
-static_assert(kRunSize % kChunkSize == 0, "a run is whole chunks");
-
-// Whether a copy from `source` (open, on the medium of `sourceMedium`) to the medium of
-// `targetMedium` moves runs. Where the media give no answer, how fast the source's first bytes
-// come into `buffer` tells, and the source is read from its start again; false in `*ok` when it
-// cannot be.
-bool CopiesInRuns(const MediumFacts& sourceMedium, const MediumFacts& targetMedium, HANDLE source,
-                  void* buffer, bool* ok);
 
 class WriteBehind {
 public:

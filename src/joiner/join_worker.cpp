@@ -4,10 +4,11 @@
 #include <utility>
 
 #include "common/core/int64_text.h"
+#include "common/system_calls.h"
 #include "common/text.h"
+#include "fileio/copy_run.h"
 #include "fileio/file_io.h"
 #include "fileio/medium.h"
-#include "fileio/write_behind.h"
 #include "joiner/joiner.h"
 #include "resources/resource.h"
 #include "toolwindow/core/part_names.h"
@@ -25,8 +26,7 @@ struct JoinJob {
     int64_t highestPart;
     NameBlock outputName;
     FileOwner output;
-    WriteBehind* behind;     // writes the output while the next chunk is read
-    DWORD runSize;           // read before it is written: a chunk, or a run on a seeking medium
+    CopyRun* copy;           // every part's copy to the output
     PageBuffer checkBuffer;  // parts and output read back before the parts may go
     bool flushOutput;        // the output's drive is removable: on the medium before the end
     DWORD holdError;         // why the check could not hold the part it names
@@ -66,26 +66,23 @@ bool SeriesEndsAt(const JoinJob& job, int64_t number, DWORD openError)
     return openError == ERROR_FILE_NOT_FOUND && !LaterPartExists(job, number);
 }
 
-// Reads both names from the window and recognises the first part; false after the box that
-// says why the join cannot start.
-bool ReadJoinInputs(HWND joiner, JoinJob* job)
+// Reads both names from the window and recognises the first part; an outcome of None when
+// the join can start.
+JoinOutcome ReadJoinInputs(HWND joiner, JoinJob* job)
 {
     if (FieldTextLength(joiner, IDC_FILE_FIRST) == 0) {
-        ShowError(joiner, kCheckInputText);
-        return false;
+        return {JoinFailure::NoInputName, nullptr};
     }
     // Without an output name the file is rebuilt under the parts' base name.
     const int outputField = FieldTextLength(joiner, IDC_FILE_SECOND) == 0 ? IDC_FILE_FIRST : IDC_FILE_SECOND;
     job->partName = ReadNameField(joiner, IDC_FILE_FIRST, kPartSuffixRoom - 1);
     job->outputName = ReadNameField(joiner, outputField);
     if (!job->partName || !job->outputName) {
-        ShowError(joiner, kLowResourceText);
-        return false;
+        return {JoinFailure::LowResource, nullptr};
     }
     const PartKind kind = RecognisePartName(job->partName.get(), true);
     if (kind == PartKindNone) {
-        ShowError(joiner, kNotFirstPartText);
-        return false;
+        return {JoinFailure::NotFirstPart, nullptr};
     }
     job->style = StyleOfPartKind(kind);
     job->highestPart = HighestPartNumber(job->style);
@@ -93,7 +90,7 @@ bool ReadJoinInputs(HWND joiner, JoinJob* job)
     if (outputField == IDC_FILE_FIRST) {
         lstrcpyA(job->outputName.get(), job->partName.get());
     }
-    return true;
+    return {JoinFailure::None, nullptr};
 }
 
 // The name of a file's stream that carries the zone it came from, in a block of its own.
@@ -142,63 +139,27 @@ FileOwner CreateOutput(const JoinJob& job)
     }
 }
 
-// Appends the whole part to the output; false after an error, which it has shown, or at a
-// Cancel request, tested before every chunk. Every read asks for a whole chunk, and the part is
-// done at the first read that gives less. The chunks read for a run are handed over together:
-// a run of one chunk is written while the next is read; a longer run is written before the next
-// is read, so that a spinning disk or a stick does not turn from reading to writing at every
-// request. A part that gave fewer bytes than it held when it was opened was not read whole: a
-// read error, not its end.
-bool CopyPart(JoinJob& job, HANDLE part)
+// What a copy to the output comes to.
+constexpr CopyFailures<JoinFailure> kPartCopy = {JoinFailure::None, JoinFailure::Cancelled,
+                                                 JoinFailure::ReadError, JoinFailure::WriteError};
+
+// The join's outcome for the way a part's copy, or a step of it, ended: the one place that
+// tells which file a failure names, the part for a read and the output for a write.
+JoinOutcome CopyOutcome(const JoinJob& job, CopyEnd end)
+{
+    return {FailureOf(end, kPartCopy),
+            end == CopyEnd::WriteFailed ? job.outputName.get() : job.partName.get()};
+}
+
+// Appends the whole part to the output, on to its end. A part that gave fewer bytes than it
+// held when it was opened was not read whole: a read error, not its end.
+JoinOutcome CopyPart(JoinJob& job, HANDLE part)
 {
     int64_t size = 0;
     if (!FileSizeOf(part, &size)) {
-        ShowError(job.window, job.partName.get(), kReadErrorCaption);
-        return false;
+        return CopyOutcome(job, CopyEnd::ReadFailed);
     }
-    int64_t copied = 0;
-    for (bool ended = false; !ended;) {
-        // A write that failed stops the reading before it reads on.
-        if (job.behind->failed()) {
-            ShowError(job.window, job.outputName.get(), kErrorWritingCaption);
-            return false;
-        }
-        unsigned char* buffer = job.behind->NextBuffer();
-        DWORD filled = 0;
-        while (!ended && filled < job.runSize) {
-            if (CancelButtonPressed(job.cancel)) {
-                return false;
-            }
-            DWORD got = 0;
-            if (!ReadFromFile(part, buffer + filled, kChunkSize, &got) &&
-                GetLastError() != ERROR_HANDLE_EOF) {
-                // What was read before the failure still goes to the output.
-                if ((filled == 0 || job.behind->HandOver(job.output.get(), filled)) && job.behind->Drain()) {
-                    ShowError(job.window, job.partName.get(), kReadErrorCaption);
-                } else {
-                    ShowError(job.window, job.outputName.get(), kErrorWritingCaption);
-                }
-                return false;
-            }
-            filled += got;
-            ended = got < kChunkSize;
-            ReportProgress(job.progress, got);
-        }
-        if (filled > 0 && !job.behind->HandOver(job.output.get(), filled)) {
-            ShowError(job.window, job.outputName.get(), kErrorWritingCaption);
-            return false;
-        }
-        if (job.runSize > kChunkSize && !job.behind->Drain()) {
-            ShowError(job.window, job.outputName.get(), kErrorWritingCaption);
-            return false;
-        }
-        copied += filled;
-    }
-    if (copied < size) {
-        ShowError(job.window, job.partName.get(), kReadErrorCaption);
-        return false;
-    }
-    return true;
+    return CopyOutcome(job, job.copy->Copy(part, job.output.get(), size, CopyExtent::ToTheEnd));
 }
 
 // CannotHold: a part could not be opened alone for its check (another program has it, it has
@@ -295,26 +256,25 @@ PartsCheck CheckOutputHoldsParts(JoinJob& job, int64_t lastJoined, HeldParts* he
     return offset == outputSize ? PartsCheck::Held : PartsCheck::Differ;
 }
 
-// The part that the check could not hold, why, and that the parts are all kept: the output is
-// whole, and no part is the worse for it.
-void ShowPartNotHeld(const JoinJob& job)
+// The text of the box of a part that the check could not hold: the part, why, and that the
+// parts are all kept, since the output is whole and no part is the worse for it. None when
+// there is no memory for it.
+NameBlock PartNotHeldText(const JoinJob& job)
 {
     wchar_t wideReason[kReasonTextSize] = L"";
     FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, job.holdError, 0,
                    wideReason, kReasonTextSize, nullptr);
     const NameBlock reason = Utf8Of(wideReason);
-    const NameBlock text = reason ? AllocateNameBlock(strlen(job.partName.get()) + sizeof "\r\n\r\n" +
-                                                      strlen(reason.get()) + sizeof kNothingDeletedText)
-                                  : NameBlock();
-    if (!text) {
-        ShowError(job.window, job.partName.get(), kPartsNotDeletedCaption);
-        return;
+    NameBlock text = reason ? AllocateNameBlock(strlen(job.partName.get()) + sizeof "\r\n\r\n" +
+                                                strlen(reason.get()) + sizeof kNothingDeletedText)
+                            : NameBlock();
+    if (text) {
+        lstrcpyA(text.get(), job.partName.get());
+        lstrcatA(text.get(), "\r\n\r\n");
+        lstrcatA(text.get(), reason.get());
+        lstrcatA(text.get(), kNothingDeletedText);
     }
-    lstrcpyA(text.get(), job.partName.get());
-    lstrcatA(text.get(), "\r\n\r\n");
-    lstrcatA(text.get(), reason.get());
-    lstrcatA(text.get(), kNothingDeletedText);
-    ShowError(job.window, text.get(), kPartsNotDeletedCaption);
+    return text;
 }
 
 bool DeletePartsChecked(HWND joiner)
@@ -322,15 +282,15 @@ bool DeletePartsChecked(HWND joiner)
     return SendDlgItemMessageW(joiner, IDC_JOIN_DELETE_PARTS, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-// Joins parts 1, 2, ... with the first already open. Gives the last part joined, or 0 when
-// the join did not complete.
-int64_t JoinParts(JoinJob& job, FileOwner firstPart)
+// Joins parts 1, 2, ... with the first already open, and gives the last part joined in
+// `lastJoined`; an outcome of None when the series is joined whole.
+JoinOutcome JoinParts(JoinJob& job, FileOwner firstPart, int64_t* lastJoined)
 {
     FileOwner part = std::move(firstPart);
-    FileIdentity lastJoined = {};
+    FileIdentity joined = {};
     for (int64_t number = 1;; ++number) {
         if (CancelButtonPressed(job.cancel)) {
-            return 0;
+            return {JoinFailure::Cancelled, nullptr};
         }
         if (number > 1) {
             part = OpenAlone(NamePart(job, number));
@@ -340,26 +300,26 @@ int64_t JoinParts(JoinJob& job, FileOwner firstPart)
                 // volume gone from under a folder that stays, or a share that came back
                 // empty, finds no part at all.
                 const bool ends = SeriesEndsAt(job, number, error);
-                if (ends && NameStillNames(NamePart(job, number - 1), lastJoined)) {
-                    return number - 1;
+                if (ends && NameStillNames(NamePart(job, number - 1), joined)) {
+                    *lastJoined = number - 1;
+                    return {JoinFailure::None, nullptr};
                 }
                 // Named: the part that cannot be opened, or the one joined last that has gone.
-                NamePart(job, ends ? number - 1 : number);
-                ShowError(job.window, job.partName.get(), kUnableToOpenCaption);
-                return 0;
+                return {JoinFailure::PartNotOpened, NamePart(job, ends ? number - 1 : number)};
             }
         }
         ShowProgress(job, number);
-        if (!IdentityOf(part.get(), &lastJoined)) {
-            ShowError(job.window, job.partName.get(), kReadErrorCaption);
-            return 0;
+        if (!IdentityOf(part.get(), &joined)) {
+            return CopyOutcome(job, CopyEnd::ReadFailed);
         }
-        if (!CopyPart(job, part.get())) {
-            return 0;
+        const JoinOutcome copied = CopyPart(job, part.get());
+        if (copied.failure != JoinFailure::None) {
+            return copied;
         }
         part.reset();
         if (number == job.highestPart) {
-            return number;
+            *lastJoined = number;
+            return {JoinFailure::None, nullptr};
         }
     }
 }
@@ -381,103 +341,110 @@ int64_t SeriesSize(JoinJob& job)
 }
 
 // Whether the output's drive can take the whole output of `size` bytes, as far as it can be
-// known before the first byte is written; false after the box that says why not.
-bool OutputFits(JoinJob& job, int64_t size)
+// known before the first byte is written.
+JoinOutcome CheckOutputFits(JoinJob& job, int64_t size)
 {
-    const VolumeFacts volume = calls::QueryVolume(job.outputName.get());
-    if (size > volume.largestFile) {
-        ShowError(job.window, job.outputName.get(), kFileTooLargeCaption);
-        return false;
+    const TargetRoom room = RoomOnVolumeOf(job.outputName.get(), size, size);
+    if (room != TargetRoom::Enough) {
+        return {room == TargetRoom::FileTooLarge ? JoinFailure::OutputTooLarge : JoinFailure::NoRoom,
+                job.outputName.get()};
     }
-    if (size > volume.freeBytes) {
-        ShowError(job.window, job.outputName.get(), kNoRoomCaption);
-        return false;
-    }
-    return true;
+    return {JoinFailure::None, nullptr};
 }
 
-void RunJoin(HWND joiner)
+// Users delete their parts after a join: only once the output on disk holds them all, and
+// only while the check box, as it is at the end, asks for it.
+JoinOutcome DeleteJoinedParts(JoinJob& job, int64_t lastJoined)
 {
-    JoinJob job = {};
-    job.window = joiner;
-    job.cancel = CancelButtonOf(joiner);
-    if (!ReadJoinInputs(joiner, &job)) {
-        return;
-    }
-    // Everything the join needs is had before the output exists, so a join that cannot
-    // start leaves nothing behind.
-    WriteBehind behind(kRunSize);
-    job.behind = &behind;
-    job.checkBuffer = AllocatePageBuffer(kJoinCheckSize);
-    if (!behind.ready() || !job.checkBuffer) {
-        ShowError(joiner, kLowResourceText);
-        return;
-    }
-    FileOwner firstPart = OpenAlone(NamePart(job, 1));
-    if (!firstPart.valid()) {
-        ShowError(joiner, job.partName.get(), kUnableToOpenCaption);
-        return;
-    }
-    const int64_t size = SeriesSize(job);
-    BeginProgress(job.progress, joiner, size);
-    if (!OutputFits(job, size)) {
-        return;
-    }
-    const MediumFacts outputMedium = calls::QueryMedium(job.outputName.get());
-    job.flushOutput = FlushesBeforeDone(outputMedium);
-    bool readable = true;
-    job.runSize = CopiesInRuns(calls::QueryMedium(job.partName.get()), outputMedium, firstPart.get(),
-                               behind.NextBuffer(), &readable)
-                      ? kRunSize
-                      : kChunkSize;
-    if (!readable) {
-        ShowError(joiner, job.partName.get(), kReadErrorCaption);
-        return;
-    }
-    job.output = CreateOutput(job);
-    if (!job.output.valid()) {
-        return;
-    }
-    CopyZoneMark(job);
-    const int64_t lastJoined = JoinParts(job, std::move(firstPart));
-    if (lastJoined == 0) {
-        return;
-    }
-    if (!behind.Drain()) {
-        ShowError(joiner, job.outputName.get(), kErrorWritingCaption);
-        return;
-    }
-    if (!DeletePartsChecked(joiner)) {
-        // A stick pulled once the title is back holds the whole file.
-        if (job.flushOutput && !FlushFile(job.output.get())) {
-            ShowError(joiner, job.outputName.get(), kErrorWritingCaption);
-        }
-        return;
-    }
-    // Users delete their parts after a join: only once the output on disk holds them all.
     HeldParts held;
     switch (CheckOutputHoldsParts(job, lastJoined, &held)) {
     case PartsCheck::Held:
         break;
     case PartsCheck::Differ:
-        ShowError(joiner, job.outputName.get(), kErrorWritingCaption);
-        return;
+        return {JoinFailure::WriteError, job.outputName.get()};
     case PartsCheck::CannotHold:
-        ShowPartNotHeld(job);
-        return;
+        return {JoinFailure::PartsNotDeleted, job.partName.get()};
     case PartsCheck::NoMemory:
-        ShowError(joiner, kLowResourceText);
-        return;
+        return {JoinFailure::LowResource, nullptr};
     case PartsCheck::Cancelled:
-        return;
+        return {JoinFailure::Cancelled, nullptr};
     }
-    // The check box as it is at the end decides; a Cancel pressed by now keeps every part,
-    // the last part of a series that ends at its highest number included.
-    if (CancelRequested(joiner) || !DeletePartsChecked(joiner)) {
-        return;
+    // A Cancel pressed by now keeps every part, the last part of a series that ends at its
+    // highest number included.
+    if (CancelRequested(job.window) || !DeletePartsChecked(job.window)) {
+        return {JoinFailure::None, nullptr};
     }
     job.output.reset();
     held.DeleteAll();
+    return {JoinFailure::None, nullptr};
+}
+
+JoinOutcome Join(JoinJob& job)
+{
+    const JoinOutcome inputs = ReadJoinInputs(job.window, &job);
+    if (inputs.failure != JoinFailure::None) {
+        return inputs;
+    }
+    // Everything the join needs is had before the output exists, so a join that cannot
+    // start leaves nothing behind. The copy's writer ends before the output is closed.
+    CopyRun copy(CancelButtonPressed, job.cancel);
+    job.copy = &copy;
+    job.checkBuffer = AllocatePageBuffer(kJoinCheckSize);
+    if (!copy.ready() || !job.checkBuffer) {
+        return {JoinFailure::LowResource, nullptr};
+    }
+    FileOwner firstPart = OpenAlone(NamePart(job, 1));
+    if (!firstPart.valid()) {
+        return {JoinFailure::PartNotOpened, job.partName.get()};
+    }
+    const int64_t size = SeriesSize(job);
+    BeginProgress(job.progress, job.window, size);
+    copy.ObserveChunks(CountProgress, &job.progress);
+    const JoinOutcome fits = CheckOutputFits(job, size);
+    if (fits.failure != JoinFailure::None) {
+        return fits;
+    }
+    const MediumFacts outputMedium = calls::QueryMedium(job.outputName.get());
+    job.flushOutput = FlushesBeforeDone(outputMedium);
+    if (!copy.ChooseReads(calls::QueryMedium(job.partName.get()), outputMedium, firstPart.get())) {
+        return CopyOutcome(job, CopyEnd::ReadFailed);
+    }
+    job.output = CreateOutput(job);
+    if (!job.output.valid()) {
+        return {JoinFailure::Cancelled, nullptr};
+    }
+    CopyZoneMark(job);
+    int64_t lastJoined = 0;
+    const JoinOutcome joined = JoinParts(job, std::move(firstPart), &lastJoined);
+    if (joined.failure != JoinFailure::None) {
+        return joined;
+    }
+    if (!copy.Drain()) {
+        return CopyOutcome(job, CopyEnd::WriteFailed);
+    }
+    if (DeletePartsChecked(job.window)) {
+        return DeleteJoinedParts(job, lastJoined);
+    }
+    // A stick pulled once the title is back holds the whole file.
+    if (job.flushOutput && !FlushFile(job.output.get())) {
+        return CopyOutcome(job, CopyEnd::WriteFailed);
+    }
+    return {JoinFailure::None, nullptr};
+}
+
+// The join, and the box its outcome asks for while the names it shows are still held.
+void RunJoin(HWND joiner)
+{
+    JoinJob job = {};
+    job.window = joiner;
+    job.cancel = CancelButtonOf(joiner);
+    const JoinOutcome outcome = Join(job);
+    NameBlock detail;
+    if (outcome.failure == JoinFailure::PartsNotDeleted) {
+        detail = PartNotHeldText(job);
+    }
+    // Without room for the reason, the box still names the part.
+    ShowOutcomeBox(joiner, JoinBox(outcome.failure), outcome.file, detail ? detail.get() : outcome.file);
 }
 
 }  // namespace

@@ -3,18 +3,13 @@
 
 #include <windows.h>
 
+#include "joiner/core/join_outcome.h"
 #include "toolwindow/tool_window.h"
 
 constexpr char kJoinerTitle[] = "File Joiner";
 constexpr char kJoinerBusyTitle[] = "Joining File...";
 constexpr char kJoinerPosValue[] = "PosJoin";
 constexpr char kJoinProgressTitle[] = "Joining File...Part ";
-constexpr char kNotFirstPartText[] = "Input Filename must have .1, .001 or .0001 Extension";
-constexpr char kReadErrorCaption[] = "Read Error";
-// When the check before "Delete Parts" cannot hold a part: the part's name, the system's
-// reason, and this.
-constexpr char kPartsNotDeletedCaption[] = "Parts Not Deleted";
-constexpr char kNothingDeletedText[] = "\r\nNothing was deleted.";
 // The stream in which Windows marks a downloaded file with the zone it came from, and the most
 // of it that is copied to a joined file.
 constexpr char kZoneMarkStream[] = ":Zone.Identifier";

@@ -1,10 +1,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/system_calls.h"
 #include "common/text.h"
+#include "fileio/copy_run.h"
 #include "fileio/file_io.h"
 #include "fileio/medium.h"
-#include "fileio/write_behind.h"
 #include "resources/resource.h"
 #include "splitter/core/size_text.h"
 #include "splitter/core/split_plan.h"
@@ -23,6 +24,7 @@ struct TotalText {
 struct SplitJob {
     HWND window;
     HWND cancelButton;  // looked up once: finding a control costs far more than the test itself
+    NameBlock inputName;
     FileOwner input;
     MediumFacts inputMedium;
     NameBlock partName;  // the base name, with each part's number built after it in turn
@@ -32,8 +34,6 @@ struct SplitJob {
     int64_t inputSize;
     TotalText total;
     MediumFacts partsMedium;  // where the parts go: whether they are written in runs, and flushed
-    DWORD chunkSize;          // one read; never more than a part, so that each chunk goes to one part
-    DWORD runSize;            // read before it is written: a chunk, or a run on a seeking medium
     RunProgress progress;
 };
 
@@ -46,14 +46,13 @@ void ShowProgress(const SplitJob& job, int64_t part)
     SetWindowTextOf(job.window, title);
 }
 
-// Reads the split size, the style and both names from the window and opens the input; false
-// after the box that says why the split cannot start.
-bool ReadSplitInputs(HWND splitter, SplitJob* job)
+// Reads the split size, the style and both names from the window and opens the input; an
+// outcome of None when the split can start.
+SplitOutcome ReadSplitInputs(HWND splitter, SplitJob* job)
 {
     UINT number = 0;
     if (!ReadSplitSize(splitter, &number, &job->partSize) || !SplitSizeAccepted(number)) {
-        ShowError(splitter, kCheckSplitSizeText);
-        return false;
+        return {SplitFailure::BadSplitSize, nullptr};
     }
     job->style =
         static_cast<PartStyle>(SendDlgItemMessageW(splitter, IDC_SPLIT_EXTENSION, CB_GETCURSEL, 0, 0));
@@ -61,26 +60,23 @@ bool ReadSplitInputs(HWND splitter, SplitJob* job)
         job->style = PartStyleThreeDigit;
     }
     if (FieldTextLength(splitter, IDC_FILE_FIRST) == 0) {
-        ShowError(splitter, kCheckInputText);
-        return false;
+        return {SplitFailure::NoInputName, nullptr};
     }
     // Without an output name the parts lie beside the input, named after it.
     const int baseField = FieldTextLength(splitter, IDC_FILE_SECOND) == 0 ? IDC_FILE_FIRST : IDC_FILE_SECOND;
-    const NameBlock inputName = ReadNameField(splitter, IDC_FILE_FIRST);
+    job->inputName = ReadNameField(splitter, IDC_FILE_FIRST);
     job->partName = ReadNameField(splitter, baseField, PartSuffixRoom(job->style) - 1);
-    if (!inputName || !job->partName) {
-        ShowError(splitter, kLowResourceText);
-        return false;
+    if (!job->inputName || !job->partName) {
+        return {SplitFailure::LowResource, nullptr};
     }
     job->baseLength = strlen(job->partName.get());
 
-    job->inputMedium = calls::QueryMedium(inputName.get());
-    job->input = OpenForReading(inputName.get());
+    job->inputMedium = calls::QueryMedium(job->inputName.get());
+    job->input = OpenForReading(job->inputName.get());
     if (!job->input.valid() || !FileSizeOf(job->input.get(), &job->inputSize)) {
-        ShowError(splitter, inputName.get(), kUnableToOpenCaption);
-        return false;
+        return {SplitFailure::InputNotOpened, job->inputName.get()};
     }
-    return true;
+    return {SplitFailure::None, nullptr};
 }
 
 // The part, created new; asks Retry or Cancel as long as that fails.
@@ -94,100 +90,57 @@ FileOwner CreatePart(const SplitJob& job)
     }
 }
 
-// Fills one part, or what is left of the input, a chunk at a time, with a Cancel test before
-// each. The chunks read for a run are handed over together: a run of one chunk is written while
-// the next is read; a longer run is written before the next is read. False when the split stops
-// inside the part, after the box that says why (none for a Cancel request).
-bool FillPart(SplitJob& job, WriteBehind& behind, HANDLE part, int64_t* copied)
+// What the copy of a part comes to; the box of a failed write names the part.
+constexpr CopyFailures<SplitFailure> kPartCopy = {SplitFailure::None, SplitFailure::Cancelled,
+                                                  SplitFailure::ReadFailed, SplitFailure::WriteFailed};
+
+// Fills the part with the next `length` bytes of the input, every chunk of them written
+// before the part is closed, and on a removable drive flushed to the medium before the next
+// part is begun.
+CopyEnd FillPart(const SplitJob& job, CopyRun& copy, HANDLE part, int64_t length)
 {
-    const int64_t partEnd = std::min(job.inputSize, *copied + job.partSize);
-    while (*copied < partEnd) {
-        // A write that failed stops the reading before it reads on.
-        if (behind.failed()) {
-            ShowError(job.window, job.partName.get(), kErrorWritingCaption);
-            return false;
-        }
-        const auto run = static_cast<DWORD>(std::min<int64_t>(partEnd - *copied, job.runSize));
-        unsigned char* buffer = behind.NextBuffer();
-        for (DWORD filled = 0; filled < run;) {
-            if (CancelButtonPressed(job.cancelButton)) {
-                return false;
-            }
-            const DWORD chunk = std::min(run - filled, job.chunkSize);
-            DWORD got = 0;
-            // The input's size is known, so a read that gives fewer bytes than asked (an
-            // unreadable region, or an input cut short by another program) is a failed read,
-            // not its end. What was read before it still goes to the part.
-            if (!ReadFromFile(job.input.get(), buffer + filled, chunk, &got) || got != chunk) {
-                if (filled == 0 || behind.HandOver(part, filled)) {
-                    ShowError(job.window, kReadingFromFileText);
-                } else {
-                    ShowError(job.window, job.partName.get(), kErrorWritingCaption);
-                }
-                return false;
-            }
-            filled += chunk;
-            ReportProgress(job.progress, chunk);
-        }
-        if (!behind.HandOver(part, run) || (job.runSize > job.chunkSize && !behind.Drain())) {
-            ShowError(job.window, job.partName.get(), kErrorWritingCaption);
-            return false;
-        }
-        *copied += run;
+    CopyEnd end = copy.Copy(job.input.get(), part, length, CopyExtent::Exactly);
+    if (!copy.Drain() && end == CopyEnd::Done) {
+        end = CopyEnd::WriteFailed;
     }
-    return true;
+    if (end == CopyEnd::Done && FlushesBeforeDone(job.partsMedium) && !FlushFile(part)) {
+        end = CopyEnd::WriteFailed;
+    }
+    return end;
 }
 
-void WriteParts(SplitJob& job)
+SplitOutcome WriteParts(SplitJob& job)
 {
-    // Never a chunk larger than a part, so each chunk goes to one part.
-    job.chunkSize = static_cast<DWORD>(std::min<int64_t>(job.partSize, kChunkSize));
-    WriteBehind behind(kRunSize);
-    if (!behind.ready()) {
-        ShowError(job.window, kLowResourceText);
-        return;
+    CopyRun copy(CancelButtonPressed, job.cancelButton);
+    if (!copy.ready()) {
+        return {SplitFailure::LowResource, nullptr};
     }
-    bool readable = true;
-    job.runSize =
-        CopiesInRuns(job.inputMedium, job.partsMedium, job.input.get(), behind.NextBuffer(), &readable)
-            ? kRunSize
-            : job.chunkSize;
-    if (!readable) {
-        ShowError(job.window, kReadingFromFileText);
-        return;
+    copy.ObserveChunks(CountProgress, &job.progress);
+    if (!copy.ChooseReads(job.inputMedium, job.partsMedium, job.input.get())) {
+        return {SplitFailure::ReadFailed, nullptr};
     }
-    int64_t copied = 0;
-    for (int64_t number = 1; copied < job.inputSize; ++number) {
+    for (int64_t number = 1, copied = 0; copied < job.inputSize; ++number) {
         ShowProgress(job, number);
         BuildPartName(job.partName.get(), job.baseLength, job.style, number);
         const FileOwner part = CreatePart(job);
         if (!part.valid()) {
-            return;
+            return {SplitFailure::Cancelled, nullptr};
         }
-        const bool filled = FillPart(job, behind, part.get(), &copied);
-        // The part is closed only once every chunk of it is written.
-        if (!behind.Drain()) {
-            if (filled) {
-                ShowError(job.window, job.partName.get(), kErrorWritingCaption);
-            }
-            return;
+        const int64_t length = std::min(job.partSize, job.inputSize - copied);
+        const CopyEnd end = FillPart(job, copy, part.get(), length);
+        if (end != CopyEnd::Done) {
+            return {FailureOf(end, kPartCopy), job.partName.get()};
         }
-        if (!filled) {
-            return;
-        }
-        // On a removable drive each part is on the medium before the next is begun.
-        if (FlushesBeforeDone(job.partsMedium) && !FlushFile(part.get())) {
-            ShowError(job.window, job.partName.get(), kErrorWritingCaption);
-            return;
-        }
+        copied += length;
     }
+    return {SplitFailure::None, nullptr};
 }
 
 // Before the first byte is written: no part of the style named after the base lies in its
 // folder (a name of the series taken, or an older part past its end that a join would take
-// for one of this series), and the drive can take every part. False after the box that says
-// why not; a name that is taken offers Retry, which looks again.
-bool SeriesCanBeWritten(SplitJob& job)
+// for one of this series), and the drive can take every part. A name that is taken offers
+// Retry, which looks again.
+SplitOutcome CheckSeries(SplitJob& job)
 {
     for (;;) {
         int64_t found = 0;
@@ -197,49 +150,55 @@ bool SeriesCanBeWritten(SplitJob& job)
         }
         BuildPartName(job.partName.get(), job.baseLength, job.style, found);
         if (!AskRetryCreate(job.window, job.partName.get())) {
-            return false;
+            return {SplitFailure::Cancelled, nullptr};
         }
     }
     BuildPartName(job.partName.get(), job.baseLength, job.style, 1);
     job.partsMedium = calls::QueryMedium(job.partName.get());
     if (job.inputSize == 0) {
-        return true;  // no part to write
+        return {SplitFailure::None, nullptr};  // no part to write
     }
-    const VolumeFacts volume = calls::QueryVolume(job.partName.get());
-    if (std::min(job.partSize, job.inputSize) > volume.largestFile) {
-        ShowError(job.window, job.partName.get(), kFileTooLargeCaption);
-        return false;
+    const TargetRoom room =
+        RoomOnVolumeOf(job.partName.get(), std::min(job.partSize, job.inputSize), job.inputSize);
+    if (room != TargetRoom::Enough) {
+        return {room == TargetRoom::FileTooLarge ? SplitFailure::PartTooLarge : SplitFailure::NoRoom,
+                job.partName.get()};
     }
-    if (job.inputSize > volume.freeBytes) {
-        ShowError(job.window, job.partName.get(), kNoRoomCaption);
-        return false;
-    }
-    return true;
+    return {SplitFailure::None, nullptr};
 }
 
+SplitOutcome Split(SplitJob& job)
+{
+    const SplitOutcome inputs = ReadSplitInputs(job.window, &job);
+    if (inputs.failure != SplitFailure::None) {
+        return inputs;
+    }
+    BeginProgress(job.progress, job.window, job.inputSize);
+    // The whole run of parts must be nameable before the first is written: a run cut short
+    // at the style's limit would later join, silently, into a shorter file.
+    const SplitPlan plan = PlanSplit(job.inputSize, job.partSize);
+    if (plan.parts > HighestPartNumber(job.style)) {
+        return {job.style == PartStyleFourDigit ? SplitFailure::TooManyPartsFourDigit
+                                                : SplitFailure::TooManyPartsThreeDigit,
+                nullptr};
+    }
+    const SplitOutcome series = CheckSeries(job);
+    if (series.failure != SplitFailure::None) {
+        return series;
+    }
+    job.total.text[0] = '/';
+    FormatInt64(plan.parts, job.total.text + 1);
+    return WriteParts(job);
+}
+
+// The split, and the box its outcome asks for while the names it shows are still held.
 void RunSplit(HWND splitter)
 {
     SplitJob job = {};
     job.window = splitter;
     job.cancelButton = CancelButtonOf(splitter);
-    if (!ReadSplitInputs(splitter, &job)) {
-        return;
-    }
-    BeginProgress(job.progress, splitter, job.inputSize);
-    // The whole run of parts must be nameable before the first is written: a run cut short
-    // at the style's limit would later join, silently, into a shorter file.
-    const SplitPlan plan = PlanSplit(job.inputSize, job.partSize);
-    if (plan.parts > HighestPartNumber(job.style)) {
-        ShowError(splitter,
-                  job.style == PartStyleFourDigit ? kTooManyPartsFourDigitText : kTooManyPartsThreeDigitText);
-        return;
-    }
-    if (!SeriesCanBeWritten(job)) {
-        return;
-    }
-    job.total.text[0] = '/';
-    FormatInt64(plan.parts, job.total.text + 1);
-    WriteParts(job);
+    const SplitOutcome outcome = Split(job);
+    ShowOutcomeBox(splitter, SplitBox(outcome.failure), outcome.file);
 }
 
 }  // namespace

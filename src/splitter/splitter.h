@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "splitter/core/split_outcome.h"
 #include "toolwindow/tool_window.h"
 
 constexpr char kSplitterTitle[] = "File Splitter";
@@ -24,9 +25,6 @@ constexpr char kStyleTexts[3][9] = {"001", "0001", "Numbered"};
 
 constexpr char kUnableToOpenText[] = "Unable to open file";
 constexpr char kPerfectText[] = "Perfect";
-constexpr char kCheckSplitSizeText[] = "Check Split Size!";
-constexpr char kTooManyPartsThreeDigitText[] = "Too many Part. Max 999";
-constexpr char kTooManyPartsFourDigitText[] = "Too many Part. Max 9999";
 
 extern const ToolKind kSplitterKind;
 

@@ -67,6 +67,11 @@ void ReportProgress(RunProgress& progress, int64_t bytes)
     PostMessageW(progress.window, UM_RUNPROGRESS, LowHalf(done), HighHalf(done));
 }
 
+void CountProgress(void* progress, DWORD bytes)
+{
+    ReportProgress(*static_cast<RunProgress*>(progress), bytes);
+}
+
 bool ProgramInFront()
 {
     HWND front = GetForegroundWindow();

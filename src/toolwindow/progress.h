@@ -35,6 +35,8 @@ void BeginProgress(RunProgress& progress, HWND window, int64_t total);
 // than kProgressIntervalMs ago. Safe from several threads at once; it calls the window manager
 // only when it posts.
 void ReportProgress(RunProgress& progress, int64_t bytes);
+// ReportProgress for a copy's chunk observer: `progress` is the run's RunProgress.
+void CountProgress(void* progress, DWORD bytes);
 
 // Whether a window of the program's, of any of its threads, is the one the user works in.
 bool ProgramInFront();

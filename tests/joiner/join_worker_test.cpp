@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fileio/write_behind.h"
+#include "fileio/copy_run.h"
 #include "joiner/joiner.h"
 #include "joiner/joiner_fixture.h"
 #include "support/io_log.h"
@@ -70,22 +70,6 @@ TEST_F(JoinWorker, JoinsThreePartsInOrderShowingEachPartInTheTitle)
     EXPECT_EQ(FolderNames(dir_.path()),
               (std::vector<std::string>{"m.avi", "m.avi.001", "m.avi.002", "m.avi.003"}))
         << "parts are kept unless asked";
-}
-
-// Without a thread of its own to write behind the reads, the join writes each chunk itself and
-// gives the same file.
-TEST_F(JoinWorker, WithoutAWriterThreadTheOutputIsTheSame)
-{
-    const auto joined = MakeParts(Base(), Form::FourDigit, {1048576 + 70000, 65536, 12345});
-    const NoThreads noWriter(ThreadRole::Writer);
-    const ThreadStarts tries(ThreadRole::Writer);
-
-    const auto seen = Join(Base() + ".0001", "", true);
-
-    EXPECT_EQ(tries.count(), 1) << "a writer thread was asked for, and none was had";
-    EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
-    EXPECT_EQ(ReadBytes(Base()), joined);
-    EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"m.avi"}) << "and the parts went as asked";
 }
 
 // A file joined from downloaded parts keeps the mark of the zone they came from (the stream
@@ -308,25 +292,29 @@ TEST_F(JoinWorker, CancelDuringPartFiveStopsWithinAChunkAndKeepsEveryPart)
     EXPECT_TRUE(IsIdle(joiner_, kJoinerStates));
 }
 
-// Where reads and writes taking turns cost a seek, a part is moved in runs of several chunks,
-// each written before the next is read; elsewhere each chunk is written while the next is read.
-TEST_F(JoinWorker, MovesRunsWhereSeeksCostAndChunksBehindElsewhere)
+// The join moves runs where the medium of the parts or the output's wants them, and writes
+// chunks behind the reads where neither does, with one writer for all its parts. (How each
+// medium is copied is the copy run's test.)
+TEST_F(JoinWorker, MovesRunsWhereThePartsOrTheOutputsMediumWantsThem)
 {
     constexpr DWORD kMiB = 1048576;
     const std::vector<size_t> sizes = {16 * kMiB + 2 * kMiB + 5, 5 * kMiB};
     const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
-    for (const CopyMedium& medium : kCopyMedia) {
-        SCOPED_TRACE(medium.name);
-        const FakeMedia fake(medium.facts);
-        const ProbeTime probe(medium.probeMicroseconds);
+    for (const CopyEnds& row : kCopyEnds) {
+        SCOPED_TRACE(row.source.name);
+        FakeMedia media(kSolidStateDisk);
+        media.Place(PartName(Base(), Form::ThreeDigit, 1), row.source.facts);
+        media.Place(dir_.File("out.bin"), row.target);
+        const ThreadStarts writers(ThreadRole::Writer);
         const IoLog log;
 
         const auto seen = Join(Base() + ".001", dir_.File("out.bin"));
 
         EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
         EXPECT_EQ(ReadBytes(dir_.File("out.bin")), joined);
+        EXPECT_EQ(writers.count(), 1) << "one writer for every part";
         ExpectCopiedAsTheMediumWants(
-            log, medium, {4 * kMiB, 4 * kMiB, 4 * kMiB, 4 * kMiB, 2 * kMiB + 5, 4 * kMiB, kMiB}, 24);
+            log, row.source, {4 * kMiB, 4 * kMiB, 4 * kMiB, 4 * kMiB, 2 * kMiB + 5, 4 * kMiB, kMiB}, 24);
         EXPECT_TRUE(DeleteFileW(Wide(dir_.File("out.bin")).c_str()));
     }
 }
@@ -413,24 +401,37 @@ TEST_F(JoinWorker, GapBeforeLaterPartsIsAnError)
     EXPECT_TRUE(PartsKept(Base(), Form::Numbered, sizes, 4));
 }
 
+// A part that cannot be read whole (a read fails, or as at an unreadable region the bytes
+// before it come as a short read and the next read fails) is a "Read Error" naming that part.
+// What was read before the failure is in the output, and no part is deleted.
 TEST_F(JoinWorker, ReadThatFailsNamesThePart)
 {
-    // Part 1 cannot be read past 64 KiB, or past its start: as at an unreadable region, the
-    // bytes before it come as a short read and the next read fails. What was read before the
-    // failure is in the output, and no part is deleted.
-    for (size_t before : {size_t{0}, size_t{65536}}) {
-        SCOPED_TRACE(before);
-        const std::vector<size_t> sizes = {before + 5000, 3000};
+    struct Row {
+        const char* what;
+        int part;
+        size_t before;  // bytes of the part read before the fault
+        ReadFaultKind kind;
+    };
+    const Row rows[] = {
+        {"part 1 at its start", 1, 0, ReadFaultKind::Short},
+        {"part 1 past 64 KiB", 1, 65536, ReadFaultKind::Short},
+        {"part 2 halfway, failing", 2, 100000, ReadFaultKind::Fail},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::vector<size_t> sizes = {row.part == 1 ? row.before + 5000 : 3000, 200000, 3000};
         const auto joined = MakeParts(Base(), Form::ThreeDigit, sizes);
-        const std::string part = PartName(Base(), Form::ThreeDigit, 1);
-        ReadFault fault(part, static_cast<int64_t>(before), ReadFaultKind::Short);
+        const std::string part = PartName(Base(), Form::ThreeDigit, row.part);
+        ReadFault fault(part, static_cast<int64_t>(row.before), row.kind);
         const std::string output = dir_.File("out.bin");
 
-        const auto seen = Join(part, output, true);
+        const auto seen = Join(PartName(Base(), Form::ThreeDigit, 1), output, true);
 
         EXPECT_TRUE(IsOneErrorBox(seen, part, "Read Error"));
         EXPECT_TRUE(fault.hit());
-        EXPECT_EQ(ReadBytes(output), std::vector<uint8_t>(joined.begin(), joined.begin() + before));
+        // A failed read gives nothing of its chunk: here the whole of part 2.
+        const size_t kept = row.part == 1 ? row.before : sizes[0];
+        EXPECT_EQ(ReadBytes(output), std::vector<uint8_t>(joined.begin(), joined.begin() + kept));
         EXPECT_TRUE(PartsKept(Base(), Form::ThreeDigit, sizes));
         DeleteFileA(output.c_str());
     }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/system_calls.h"
+#include "fileio/copy_run.h"
 #include "fileio/medium.h"
-#include "fileio/write_behind.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
 #include "splitter/core/split_plan.h"
@@ -711,7 +711,9 @@ TEST_F(SplitWorker, TwoWindowsSplitAtOnceEachWithItsOwnTitleAndCancel)
 }
 
 // A read that fails, or comes back short, before the input's known end stops the split with
-// "Reading From File": the parts then hold a prefix of the input, never a silent short copy.
+// "Reading From File": the parts then hold a prefix of the input, never a silent short copy, and
+// no part comes after the one being filled. (What a copy keeps of its source at each kind of
+// read fault is the copy run's test.)
 TEST_F(SplitWorker, ReadFaultsStopTheSplitWithABoxAndLeaveAPrefix)
 {
     constexpr int64_t kInputSize = 3 * kMegabyte + 5000;
@@ -720,9 +722,7 @@ TEST_F(SplitWorker, ReadFaultsStopTheSplitWithABoxAndLeaveAPrefix)
         ReadFaultKind kind;
     };
     const Case cases[] = {
-        {0, ReadFaultKind::Fail},                    // on the first byte
-        {kMegabyte, ReadFaultKind::Fail},            // at a part boundary
-        {kMegabyte + 100000, ReadFaultKind::Short},  // inside a part
+        {kMegabyte, ReadFaultKind::Fail},            // at a part boundary: part 2 is left empty
         {3 * kMegabyte + 10, ReadFaultKind::Short},  // inside the last part
     };
     for (const Case& c : cases) {
@@ -753,7 +753,8 @@ TEST_F(SplitWorker, ReadFaultsStopTheSplitWithABoxAndLeaveAPrefix)
 
 // A write that fails, or puts down fewer bytes than it was given, stops the split with one box
 // naming the part it was writing: the parts then hold exactly what was written, a prefix of the
-// input, and no part comes after that one. 2 MiB parts, written 1 MiB at a time.
+// input, and no part comes after that one. 2 MiB parts, written 1 MiB at a time. (What a copy
+// has written at each kind of write fault is the copy run's test.)
 TEST_F(SplitWorker, WriteFaultsStopTheSplitWithABoxNamingThePart)
 {
     constexpr int64_t kInputSize = 5 * kMegabyte + 5000;
@@ -764,11 +765,7 @@ TEST_F(SplitWorker, WriteFaultsStopTheSplitWithABoxNamingThePart)
         int64_t written;  // what is on disk afterwards
     };
     const Case cases[] = {
-        {"on the first byte", 0, WriteFaultKind::Fail, 0},
         {"at a part boundary", 2 * kMegabyte, WriteFaultKind::Fail, 2 * kMegabyte},
-        {"between two chunks of a part", 3 * kMegabyte, WriteFaultKind::Fail, 3 * kMegabyte},
-        {"inside a chunk", 3 * kMegabyte + 100000, WriteFaultKind::Short, 3 * kMegabyte + 100000},
-        {"inside a chunk, failing whole", 3 * kMegabyte + 100000, WriteFaultKind::Fail, 3 * kMegabyte},
         {"inside the last part", 5 * kMegabyte + 10, WriteFaultKind::Short, 5 * kMegabyte + 10},
     };
     const std::string input = MakeInput("write-faults.bin", static_cast<size_t>(kInputSize));
@@ -799,17 +796,20 @@ TEST_F(SplitWorker, WriteFaultsStopTheSplitWithABoxNamingThePart)
     }
 }
 
-// Where reads and writes taking turns cost a seek, a part is written in runs of several chunks,
-// each written before the next is read; elsewhere each chunk is written while the next is read.
-TEST_F(SplitWorker, MovesRunsWhereSeeksCostAndChunksBehindElsewhere)
+// The split moves runs where the input's medium or the parts' wants them, and writes chunks
+// behind the reads where neither does, with one writer for all its parts. (How each medium is
+// copied is the copy run's test.)
+TEST_F(SplitWorker, MovesRunsWhereTheInputOrThePartsMediumWantsThem)
 {
     const std::string input = MakeInput("film.avi", 18 * kMegabyte + 5);
-    for (const CopyMedium& medium : kCopyMedia) {
-        SCOPED_TRACE(medium.name);
-        const FakeMedia fake(medium.facts);
-        const ProbeTime probe(medium.probeMicroseconds);
+    for (const CopyEnds& row : kCopyEnds) {
+        SCOPED_TRACE(row.source.name);
+        FakeMedia media(kSolidStateDisk);
         const TempDir out;
+        media.Place(input, row.source.facts);
+        media.Place(PartName(out.File("film.avi"), PartStyleThreeDigit, 1), row.target);
         Fill(input, out.File("film.avi"), "10", SplitUnitMB, PartStyleThreeDigit);
+        const ThreadStarts writers(ThreadRole::Writer);
         const IoLog log;
 
         const auto boxes = Run();
@@ -818,28 +818,10 @@ TEST_F(SplitWorker, MovesRunsWhereSeeksCostAndChunksBehindElsewhere)
         int64_t count = 0;
         EXPECT_EQ(JoinParts(out.File("film.avi"), PartStyleThreeDigit, &count), ReadBytes(input));
         EXPECT_EQ(count, 2);
+        EXPECT_EQ(writers.count(), 1) << "one writer for every part";
         const auto mb = static_cast<DWORD>(kMegabyte);
-        ExpectCopiedAsTheMediumWants(log, medium, {4 * mb, 4 * mb, 2 * mb, 4 * mb, 4 * mb, 5}, 19);
+        ExpectCopiedAsTheMediumWants(log, row.source, {4 * mb, 4 * mb, 2 * mb, 4 * mb, 4 * mb, 5}, 19);
     }
-}
-
-// Without a thread of its own to write behind the reads, the split writes each chunk itself
-// and gives the same parts.
-TEST_F(SplitWorker, WithoutAWriterThreadThePartsAreTheSame)
-{
-    const std::string input = MakeInput("no-writer.bin", static_cast<size_t>(3 * kMegabyte + 777));
-    const std::string base = dir_.File("no-writer-parts");
-    Fill(input, base, "1", SplitUnitMB, PartStyleFourDigit);
-    const NoThreads noWriter(ThreadRole::Writer);
-    const ThreadStarts tries(ThreadRole::Writer);
-
-    EXPECT_TRUE(Run().empty());
-
-    EXPECT_EQ(tries.count(), 1) << "a writer thread was asked for, and none was had";
-    int64_t count = 0;
-    EXPECT_TRUE(JoinParts(base, PartStyleFourDigit, &count) == ReadBytes(input));
-    EXPECT_EQ(count, 4);
-    EXPECT_TRUE(IsIdle(window_, kSplitterStates));
 }
 
 // Parts named after a device would go to the device: the split offers Retry and Cancel for

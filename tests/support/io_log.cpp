@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "fileio/write_behind.h"
+#include "fileio/copy_run.h"
 
 namespace testsupport {
 

@@ -55,6 +55,18 @@ constexpr std::array<CopyMedium, 5> kCopyMedia = {{
     {"solid-state disk", kSolidStateDisk, 0, false},
 }};
 
+// A copy's source and target on media of their own, and whether it moves runs: where either
+// end wants them. For the tests that show a tool asks for runs by the media of both its ends.
+struct CopyEnds {
+    CopyMedium source;  // and whether the copy moves runs
+    MediumFacts target;
+};
+constexpr std::array<CopyEnds, 3> kCopyEnds = {{
+    {{"source on a spinning disk", kSpinningDisk, 0, true}, kSolidStateDisk},
+    {{"target on a stick", kSolidStateDisk, 0, true}, kUsbStick},
+    {{"both on solid-state disks", kSolidStateDisk, 0, false}, kSolidStateDisk},
+}};
+
 // Checks the log of one copy on `medium`: with runs, exactly the writes `inRuns`, each written
 // before the next run is read; else `chunkWrites` writes of a chunk at most. Nothing is ever
 // asked for in more than a run.

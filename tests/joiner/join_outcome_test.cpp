@@ -1,0 +1,39 @@
+// The joiner's table of boxes against the boxes its failures must show (the design's list,
+// and the boxes that came since, as the guide gives them).
+#include "joiner/core/join_outcome.h"
+
+#include <gtest/gtest.h>
+
+#include "toolwindow/outcome_rows.h"
+
+using namespace outcometest;
+
+namespace {
+
+TEST(JoinOutcome, EachFailureShowsTheBoxTheJoinerMustShow)
+{
+    const std::vector<ExpectedRow<JoinFailure>> rows = {
+        {"the series joined: no message", JoinFailure::None, kNoBox},
+        {"Cancel, or Cancel at Unable To Create File", JoinFailure::Cancelled, kNoBox},
+        {"Input File field empty", JoinFailure::NoInputName, Fixed("Check Input Filename")},
+        {"a buffer or the check's memory cannot be had", JoinFailure::LowResource, Fixed("Low Resource")},
+        {"input not the name of a first part", JoinFailure::NotFirstPart,
+         Fixed("Input Filename must have .1, .001 or .0001 Extension")},
+        {"part 1, a part before a later one, or the part joined last cannot be opened",
+         JoinFailure::PartNotOpened, NamingTheFile("Unable to open file")},
+        {"the output larger than the drive's largest file", JoinFailure::OutputTooLarge,
+         NamingTheFile("File Too Large For The Drive")},
+        {"less room than the output", JoinFailure::NoRoom, NamingTheFile("Not Enough Room On The Drive")},
+        {"a read of a part fails, or gives fewer bytes than it held", JoinFailure::ReadError,
+         NamingTheFile("Read Error")},
+        {"a write of the output fails or is short, or it lacks a part's bytes", JoinFailure::WriteError,
+         NamingTheFile("Error Writing To File")},
+        // The part, the system's reason and "Nothing was deleted.", made by the run.
+        {"a part cannot be held for the check",
+         JoinFailure::PartsNotDeleted,
+         {true, BoxText::Detail, nullptr, "Parts Not Deleted"}},
+    };
+    ExpectTableShows(kJoinBoxes, JoinBox, rows);
+}
+
+}  // namespace
