@@ -139,14 +139,8 @@ TEST(FormatOffsetText, EightDigitsBelowFourGiBAndAllThatAreNeededBeyond)
     }
 }
 
-struct EndRow {
-    const char* when;
-    CompareEnd end;
-    boxtest::ExpectedBox box;
-};
-
 // The comparer's results and failures, each with the box the window must show.
-const EndRow kEndRows[] = {
+const std::vector<boxtest::ExpectedRow<CompareEnd>> kEndRows = {
     {"Cancel", CompareEnd::Cancelled, boxtest::kNoBox},
     {"equal", CompareEnd::Equal, {true, BoxText::Fixed, "Files are equal", "Equal", BoxIcon::None}},
     {"a byte differs",
@@ -175,11 +169,7 @@ const EndRow kEndRows[] = {
 
 TEST(CompareBoxes, EveryEndShowsItsBox)
 {
-    ASSERT_EQ(std::size(kCompareBoxes), std::size(kEndRows)) << "an end without a row here";
-    for (const EndRow& row : kEndRows) {
-        SCOPED_TRACE(row.when);
-        EXPECT_TRUE(boxtest::IsBox(CompareBoxOf(row.end), row.box));
-    }
+    boxtest::ExpectTableShows(kCompareBoxes, CompareBoxOf, kEndRows);
 }
 
 }  // namespace

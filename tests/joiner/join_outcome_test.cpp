@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "toolwindow/outcome_rows.h"
+#include "toolwindow/expected_box.h"
 
-using namespace outcometest;
+using namespace boxtest;
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(JoinOutcome, EachFailureShowsTheBoxTheJoinerMustShow)
         // The part, the system's reason and "Nothing was deleted.", made by the run.
         {"a part cannot be held for the check",
          JoinFailure::PartsNotDeleted,
-         {true, BoxText::Detail, nullptr, "Parts Not Deleted"}},
+         {true, BoxText::Detail, nullptr, "Parts Not Deleted", BoxIcon::Error}},
     };
     ExpectTableShows(kJoinBoxes, JoinBox, rows);
 }

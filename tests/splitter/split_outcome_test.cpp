@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "toolwindow/outcome_rows.h"
+#include "toolwindow/expected_box.h"
 
-using namespace outcometest;
+using namespace boxtest;
 
 namespace {
 
