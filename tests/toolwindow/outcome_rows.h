@@ -1,5 +1,5 @@
-// The boxes a tool must show, spelled out row by row as the design and the guide list them,
-// and the check of a tool's table of boxes against them. No Win32 here: the tables are checked
+// The boxes a tool must show, spelled out row by row as the user guide lists them, and the
+// check of a tool's table of boxes against them. No Win32 here: the tables are checked
 // natively.
 #pragma once
 
