@@ -5,6 +5,12 @@
 #include "common/system_calls.h"
 #include "fileio/file_io.h"
 
+namespace {
+
+// Whether a copy from `source` (open, on the medium of `sourceMedium`) to the medium of
+// `targetMedium` moves runs. Where the media give no answer, how fast the source's first bytes
+// come into `buffer` tells, and the source is read from its start again; false in `*ok` when it
+// cannot be.
 bool CopiesInRuns(const MediumFacts& sourceMedium, const MediumFacts& targetMedium, HANDLE source,
                   void* buffer, bool* ok)
 {
@@ -18,6 +24,8 @@ bool CopiesInRuns(const MediumFacts& sourceMedium, const MediumFacts& targetMedi
     *ok = SeekFile(source, 0);
     return !fast;
 }
+
+}  // namespace
 
 TargetRoom RoomOnVolumeOf(const char* target, int64_t largestFile, int64_t total)
 {

@@ -21,13 +21,6 @@ constexpr DWORD kChunkSize = 1024 * 1024;
 constexpr DWORD kRunSize = 4 * 1024 * 1024;
 static_assert(kRunSize % kChunkSize == 0, "a run is whole chunks");
 
-// Whether a copy from `source` (open, on the medium of `sourceMedium`) to the medium of
-// `targetMedium` moves runs. Where the media give no answer, how fast the source's first bytes
-// come into `buffer` tells, and the source is read from its start again; false in `*ok` when it
-// cannot be.
-bool CopiesInRuns(const MediumFacts& sourceMedium, const MediumFacts& targetMedium, HANDLE source,
-                  void* buffer, bool* ok);
-
 // Whether the volume that holds `target` (a name that need not exist yet) can take `total`
 // bytes in files of `largestFile` bytes at the most, as far as it can be known before the
 // first byte is written.
@@ -94,8 +87,9 @@ public:
     // False when the buffers could not be had.
     bool ready() const { return behind_.ready(); }
     // Runs or chunks written behind, as the media of the source and the target want them,
-    // for every copy from here on (CopiesInRuns, with `source` the first file to be copied);
-    // false when the source cannot be read from its start again.
+    // for every copy from here on. Where the media give no answer, how fast the first bytes
+    // of `source` (the first file to be copied) come tells, and it is read from its start
+    // again; false when it cannot be.
     bool ChooseReads(const MediumFacts& sourceMedium, const MediumFacts& targetMedium, HANDLE source);
     // From here on `observer` is told of every chunk read, with `context`.
     void ObserveChunks(ChunkObserver observer, void* context)

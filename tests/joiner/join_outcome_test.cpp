@@ -1,5 +1,5 @@
-// The joiner's table of boxes against the boxes its failures must show (the design's list,
-// and the boxes that came since, as the guide gives them).
+// The joiner's table of boxes against the boxes its failures must show, as the user guide
+// lists them under the File Joiner and the message boxes.
 #include "joiner/core/join_outcome.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// The splitter's table of boxes against the boxes its failures must show (the design's list,
-// and the refusals before the first byte that came since, as the guide gives them).
+// The splitter's table of boxes against the boxes its failures must show, as the user guide
+// lists them under the File Splitter and the message boxes.
 #include "splitter/core/split_outcome.h"
 
 #include <gtest/gtest.h>
