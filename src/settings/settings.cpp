@@ -1,8 +1,8 @@
 #include "settings/settings.h"
 
 #include <iterator>
-#include <vector>
 
+#include "common/owner.h"
 #include "common/system_calls.h"
 #include "common/text.h"
 
@@ -175,9 +175,13 @@ void MoveBesideOwner(HWND window, std::span<const Monitor> monitors)
     }
 }
 
+// The program's other visible windows, counted first and then listed into memory had for
+// them: a list that cannot be had leaves the window where it is, and never ends the program.
 struct OtherWindows {
     HWND window;
-    std::vector<ScreenRect> places;
+    ScreenRect* places;  // none while counting
+    size_t room;
+    size_t count;
 };
 
 BOOL CALLBACK AddOtherWindow(HWND other, LPARAM list)
@@ -187,19 +191,34 @@ BOOL CALLBACK AddOtherWindow(HWND other, LPARAM list)
     GetWindowThreadProcessId(other, &process);
     if (other != windows.window && process == GetCurrentProcessId() && IsWindowVisible(other) &&
         !IsIconic(other)) {
-        windows.places.push_back(RectOf(other));
+        if (windows.places == nullptr) {
+            ++windows.count;
+        } else if (windows.count < windows.room) {
+            windows.places[windows.count++] = RectOf(other);
+        }
     }
     return TRUE;
 }
 
 void MoveOffOtherWindows(HWND window, std::span<const Monitor> monitors)
 {
-    OtherWindows others = {window, {}};
+    OtherWindows others = {window, nullptr, 0, 0};
+    EnumWindows(AddOtherWindow, reinterpret_cast<LPARAM>(&others));
+    if (others.count == 0) {
+        return;
+    }
+    const Owner<GlobalMemoryTraits<ScreenRect>> places(
+        static_cast<ScreenRect*>(GlobalAlloc(GMEM_FIXED, others.count * sizeof(ScreenRect))));
+    if (!places) {
+        return;
+    }
+    others = {window, places.get(), others.count, 0};
     EnumWindows(AddOtherWindow, reinterpret_cast<LPARAM>(&others));
     const ScreenRect place = RectOf(window);
     const Monitor* monitor = MonitorOf(place, monitors);
     if (monitor) {
-        MoveTo(window, OffFromOthers(place, others.places, CaptionHeight(window), monitor->work));
+        MoveTo(window, OffFromOthers(place, std::span<const ScreenRect>(places.get(), others.count),
+                                     CaptionHeight(window), monitor->work));
     }
 }
 
