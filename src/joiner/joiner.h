@@ -15,10 +15,6 @@ constexpr char kReadErrorCaption[] = "Read Error";
 // reason, and this.
 constexpr char kPartsNotDeletedCaption[] = "Parts Not Deleted";
 constexpr char kNothingDeletedText[] = "\r\nNothing was deleted.";
-// The stream in which Windows marks a downloaded file with the zone it came from, and the most
-// of it that is copied to a joined file.
-constexpr char kZoneMarkStream[] = ":Zone.Identifier";
-constexpr DWORD kLargestZoneMark = 4096;
 // Room for the system's reason in a box.
 constexpr size_t kReasonTextSize = 512;
 

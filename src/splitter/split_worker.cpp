@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/core/device_names.h"
 #include "common/text.h"
 #include "fileio/file_io.h"
 #include "fileio/medium.h"
@@ -175,20 +176,26 @@ void WriteParts(SplitJob& job)
         if (!filled) {
             return;
         }
-        // On a removable drive each part is on the medium before the next is begun.
-        if (FlushesBeforeDone(job.partsMedium) && !FlushFile(part.get())) {
+        if (!FlushIfDue(part.get(), job.partsMedium, copied == job.inputSize)) {
             ShowError(job.window, job.partName.get(), kErrorWritingCaption);
             return;
         }
     }
 }
 
-// Before the first byte is written: no part of the style named after the base lies in its
+// Before the first byte is written: no part is named after a device, no part of the style
+// named after the base lies in its
 // folder (a name of the series taken, or an older part past its end that a join would take
 // for one of this series), and the drive can take every part. False after the box that says
 // why not; a name that is taken offers Retry, which looks again.
 bool SeriesCanBeWritten(SplitJob& job)
 {
+    // Every part has the stem of the first: one named after a device is refused at once.
+    BuildPartName(job.partName.get(), job.baseLength, job.style, 1);
+    if (NamesLegacyDevice(job.partName.get())) {
+        ShowError(job.window, job.partName.get(), kNameReservedCaption);
+        return false;
+    }
     for (;;) {
         int64_t found = 0;
         if (FindPartFrom(job.partName.get(), job.baseLength, job.style, 1, HighestPartNumber(job.style),
