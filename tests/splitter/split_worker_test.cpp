@@ -533,6 +533,46 @@ TEST_F(SplitWorker, DriveThatCannotTakeTheSeriesRefusesItBeforeTheFirstByte)
     }
 }
 
+// The room is that of the folder the parts go to: a folder quota on a file server, or a share's,
+// leaves less there than on its volume, and the split is refused before its first byte.
+std::wstring gQuotaFolder;
+BOOL WINAPI QuotaOnTheFolder(const wchar_t* folder, ULARGE_INTEGER* available, ULARGE_INTEGER*,
+                             ULARGE_INTEGER*)
+{
+    available->QuadPart = gQuotaFolder == folder ? 1000 : 1ull << 40;
+    return TRUE;
+}
+
+TEST_F(SplitWorker, RoomIsThatOfTheFolderThePartsGoTo)
+{
+    const std::string input = MakeInput("quota.bin", 5000);
+    CreateDirectoryW(Wide(dir_.File("quota")).c_str(), nullptr);
+    gQuotaFolder = Wide(dir_.File("quota")) + L"\\";
+    const ScopedHook<GetDiskFreeSpaceExWCall> quota(gGetDiskFreeSpace, QuotaOnTheFolder);
+    for (const bool inQuota : {true, false}) {
+        SCOPED_TRACE(inQuota ? "into the folder with a quota" : "beside it");
+        const std::string base = inQuota ? dir_.File("quota\\parts") : dir_.File("parts");
+        Fill(input, base, "2", SplitUnitKB, PartStyleThreeDigit);
+
+        const std::vector<SeenBox> boxes = Run();
+
+        int64_t count = 0;
+        JoinParts(base, PartStyleThreeDigit, &count);
+        if (inQuota) {
+            EXPECT_TRUE(
+                IsOneErrorBox(boxes, PartName(base, PartStyleThreeDigit, 1), "Not Enough Room On The Drive"));
+            EXPECT_EQ(count, 0);
+        } else {
+            EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
+            EXPECT_EQ(count, 3);
+        }
+        for (int64_t number = 1; number <= count; ++number) {
+            DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
+        }
+    }
+    RemoveDirectoryW(Wide(dir_.File("quota")).c_str());
+}
+
 // The last part is flushed to the medium before the title comes back, whatever the drive says
 // it is (most USB disks say they are fixed); on a removable drive every part is, before the
 // next is begun. A flush that fails is a write that failed.
