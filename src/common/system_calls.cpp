@@ -161,8 +161,8 @@ void FindIsWow64Process2()
 
 void DetectWow64()
 {
-    // IsWow64Process answers false for a 32-bit x86 process on ARM64 Windows, which redirects
-    // all the same; its successor tells every kind of guest.
+    // IsWow64Process is documented to answer false for a 32-bit process on 64-bit Windows 10 on
+    // ARM, which redirects all the same; its successor tells every kind of guest.
     USHORT processMachine = IMAGE_FILE_MACHINE_UNKNOWN;
     USHORT nativeMachine = IMAGE_FILE_MACHINE_UNKNOWN;
     if (gIsWow64Process2 && gIsWow64Process2(GetCurrentProcess(), &processMachine, &nativeMachine)) {

@@ -184,10 +184,9 @@ void WriteParts(SplitJob& job)
 }
 
 // Before the first byte is written: no part is named after a device, no part of the style
-// named after the base lies in its
-// folder (a name of the series taken, or an older part past its end that a join would take
-// for one of this series), and the drive can take every part. False after the box that says
-// why not; a name that is taken offers Retry, which looks again.
+// named after the base lies in its folder (a name of the series taken, or an older part past
+// its end that a join would take for one of this series), and the drive can take every part. False after the
+// box that says why not; a name that is taken offers Retry, which looks again.
 bool SeriesCanBeWritten(SplitJob& job)
 {
     // Every part has the stem of the first: one named after a device is refused at once.
