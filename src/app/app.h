@@ -14,8 +14,8 @@ constexpr UINT kExitCode = 1;
 // How long the message loop waits after the system failed to give it a message, in ms.
 constexpr DWORD kMessageErrorPause = 10;
 
-// Start-up steps that come before any window: the error mode, instance, COM, hover tracking,
-// window classes and common controls.
+// Start-up steps that come before any window: the error mode, instance, the start folder,
+// WOW64, COM, hover tracking, window classes and common controls.
 void InitApplication(HINSTANCE instance);
 // The first of them: the system's critical-error boxes off for the whole process.
 void TurnOffCriticalErrorBoxes();

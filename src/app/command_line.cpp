@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "comparer/comparer.h"
 #include "fileio/file_io.h"
+#include "fileio/system_names.h"
 #include "joiner/joiner.h"
 #include "resources/resource.h"
 #include "splitter/splitter.h"
@@ -57,7 +58,13 @@ void OpenNamedFiles(HWND launcher, const wchar_t* commandLine)
     std::array<const char*, kMostNamedFiles> names{};
     size_t taken = 0;
     for (int index = 1; index < count && taken < kMostNamedFiles; ++index) {
-        blocks[taken] = Utf8Of(arguments.get()[index]);
+        // Settled here, once, against the folder the program started in: a name given from a
+        // prompt is relative to it, and the windows' dialogs move the current folder later.
+        const NameBlock given = Utf8Of(arguments.get()[index]);
+        blocks[taken] = given ? SettledTextOf(given.get()) : NameBlock();
+        if (!blocks[taken]) {
+            blocks[taken] = Utf8Of(arguments.get()[index]);
+        }
         if (blocks[taken]) {
             names[taken] = blocks[taken].get();
             ++taken;

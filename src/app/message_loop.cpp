@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "controls/about_box.h"
 #include "controls/hover_buttons.h"
+#include "fileio/system_names.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
 
@@ -24,6 +25,11 @@ void InitApplication(HINSTANCE instance)
     // Before any window and any thread.
     TurnOffCriticalErrorBoxes();
     gAppInstance = instance;
+    // Every relative name is taken against this folder, whatever the dialogs do to the
+    // current one later.
+    SaveStartFolder();
+    calls::FindIsWow64Process2();
+    calls::DetectWow64();
     // The shell's "open" verb behind the links may use COM, which wants the window thread
     // initialised for it first.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);

@@ -59,6 +59,9 @@ bool QueryHighContrast()
            (contrast.dwFlags & HCF_HIGHCONTRASTON);
 }
 
+// Written once at start-up, before any thread.
+bool gUnderWow64 = false;
+
 }  // namespace
 
 StartThreadCall gCreateThread = StartAnyThread;
@@ -68,6 +71,12 @@ ReOpenFileCall gReOpenFile = ReOpenFile;
 ReadFileCall gReadFile = ReadFile;
 WriteFileCall gWriteFile = WriteFile;
 FlushFileBuffersCall gFlushFile = FlushFileBuffers;
+GetLongPathNameWCall gGetLongPathName = ::GetLongPathNameW;
+GetDiskFreeSpaceExWCall gGetDiskFreeSpace = ::GetDiskFreeSpaceExW;
+DisableRedirectionCall gDisableRedirection = Wow64DisableWow64FsRedirection;
+RevertRedirectionCall gRevertRedirection = Wow64RevertWow64FsRedirection;
+IsWow64Process2Call gIsWow64Process2 = nullptr;
+IsWow64ProcessCall gIsWow64Process = IsWow64Process;
 SleepCall gPause = Sleep;
 QueryMediumCall gQueryMedium = MediumOfName;
 QueryVolumeCall gQueryVolume = VolumeOfName;
@@ -117,6 +126,56 @@ BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, OVERLA
 BOOL FlushFileBuffers(HANDLE file)
 {
     return gFlushFile(file);
+}
+
+DWORD GetLongPathNameW(const wchar_t* shortName, wchar_t* longName, DWORD room)
+{
+    return gGetLongPathName(shortName, longName, room);
+}
+
+BOOL GetDiskFreeSpaceExW(const wchar_t* folder, ULARGE_INTEGER* available, ULARGE_INTEGER* total,
+                         ULARGE_INTEGER* free)
+{
+    return gGetDiskFreeSpace(folder, available, total, free);
+}
+
+BOOL DisableRedirection(void** old)
+{
+    return gDisableRedirection(old);
+}
+
+BOOL RevertRedirection(void* old)
+{
+    return gRevertRedirection(old);
+}
+
+void FindIsWow64Process2()
+{
+    gIsWow64Process2 = nullptr;
+    HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
+    if (kernel32) {
+        gIsWow64Process2 = reinterpret_cast<IsWow64Process2Call>(
+            reinterpret_cast<void*>(GetProcAddress(kernel32, "IsWow64Process2")));
+    }
+}
+
+void DetectWow64()
+{
+    // IsWow64Process is documented to answer false for a 32-bit process on 64-bit Windows 10 on
+    // ARM, which redirects all the same; its successor tells every kind of guest.
+    USHORT processMachine = IMAGE_FILE_MACHINE_UNKNOWN;
+    USHORT nativeMachine = IMAGE_FILE_MACHINE_UNKNOWN;
+    if (gIsWow64Process2 && gIsWow64Process2(GetCurrentProcess(), &processMachine, &nativeMachine)) {
+        gUnderWow64 = processMachine != IMAGE_FILE_MACHINE_UNKNOWN;
+        return;
+    }
+    BOOL wow64 = FALSE;
+    gUnderWow64 = gIsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+bool UnderWow64()
+{
+    return gUnderWow64;
 }
 
 void Sleep(DWORD milliseconds)

@@ -62,6 +62,13 @@ using ReOpenFileCall = decltype(&ReOpenFile);
 using ReadFileCall = decltype(&ReadFile);
 using WriteFileCall = decltype(&WriteFile);
 using FlushFileBuffersCall = decltype(&FlushFileBuffers);
+using GetLongPathNameWCall = decltype(&GetLongPathNameW);
+using GetDiskFreeSpaceExWCall = decltype(&GetDiskFreeSpaceExW);
+using DisableRedirectionCall = decltype(&Wow64DisableWow64FsRedirection);
+using RevertRedirectionCall = decltype(&Wow64RevertWow64FsRedirection);
+using IsWow64ProcessCall = decltype(&IsWow64Process);
+// As Windows 10 version 1709 declares it; the headers of Windows 7 have no IsWow64Process2.
+using IsWow64Process2Call = BOOL(WINAPI*)(HANDLE process, USHORT* processMachine, USHORT* nativeMachine);
 using SleepCall = decltype(&Sleep);
 using QueryMediumCall = MediumFacts (*)(const char* path);
 using QueryVolumeCall = VolumeFacts (*)(const char* path);
@@ -91,6 +98,19 @@ extern WriteFileCall gWriteFile;
 // The flushes of a join's output before its parts are deleted, and of parts and outputs on a
 // removable drive.
 extern FlushFileBuffersCall gFlushFile;
+// The long form of a name (8.3 aliases such as HOLIDA~2.001 written out), asked before a part
+// name is recognised or built: a test gives an alias that Wine does not make.
+extern GetLongPathNameWCall gGetLongPathName;
+// The room left in the folder a run writes to: a test gives a folder a quota of its own.
+extern GetDiskFreeSpaceExWCall gGetDiskFreeSpace;
+// The file system redirection of a 32-bit program on 64-bit Windows, turned off around each of
+// the workers' own opens on the thread that opens: a test records each turn.
+extern DisableRedirectionCall gDisableRedirection;
+extern RevertRedirectionCall gRevertRedirection;
+// Whether the process runs under WOW64: IsWow64Process2 where the platform has it (found at
+// start-up, none before Windows 10 version 1709), else IsWow64Process. A test gives either.
+extern IsWow64Process2Call gIsWow64Process2;
+extern IsWow64ProcessCall gIsWow64Process;
 // The pauses between the tries of an open that another program held off.
 extern SleepCall gPause;
 // The medium and the volume that hold a name, which need not exist yet: a test gives any.
@@ -127,6 +147,18 @@ HANDLE ReOpenFile(HANDLE file, DWORD access, DWORD share, DWORD flags);
 BOOL ReadFile(HANDLE file, void* buffer, DWORD size, DWORD* got, OVERLAPPED* overlapped);
 BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, OVERLAPPED* overlapped);
 BOOL FlushFileBuffers(HANDLE file);
+DWORD GetLongPathNameW(const wchar_t* shortName, wchar_t* longName, DWORD room);
+BOOL GetDiskFreeSpaceExW(const wchar_t* folder, ULARGE_INTEGER* available, ULARGE_INTEGER* total,
+                         ULARGE_INTEGER* free);
+BOOL DisableRedirection(void** old);
+BOOL RevertRedirection(void* old);
+// Looks IsWow64Process2 up in kernel32, where a platform may lack it.
+void FindIsWow64Process2();
+// Asks whether the process runs under WOW64; at start-up, before any thread, and again by a
+// test that replaced either call.
+void DetectWow64();
+// What DetectWow64 found: true for a 32-bit process on 64-bit Windows, x64 or ARM64.
+bool UnderWow64();
 void Sleep(DWORD milliseconds);
 MediumFacts QueryMedium(const char* path);
 VolumeFacts QueryVolume(const char* path);

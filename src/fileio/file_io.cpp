@@ -12,6 +12,7 @@ HANDLE OpenFileOfUtf8Name(const char* name, DWORD access, DWORD share, LPSECURIT
     if (!system) {
         return INVALID_HANDLE_VALUE;
     }
+    const RedirectionOff redirection;
     return CreateFileW(system.get(), access, share, security, disposition, attributes, templateFile);
 }
 
@@ -118,7 +119,11 @@ bool FileSizeByName(const char* name, int64_t* size)
 {
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     const WideText system = SystemNameOf(name);
-    if (!system || !GetFileAttributesExW(system.get(), GetFileExInfoStandard, &data) ||
+    if (!system) {
+        return false;
+    }
+    const RedirectionOff redirection;
+    if (!GetFileAttributesExW(system.get(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return false;
     }

@@ -71,6 +71,36 @@ SeekPenalty QuerySeekPenalty(const wchar_t* root)
     return penalty.IncursSeekPenalty ? SeekPenalty::Yes : SeekPenalty::No;
 }
 
+// The room left for the calling user in the folder that holds the file named in full: a folder
+// quota on a file server, or a share's, answers for that folder alone, less than its volume's.
+// A CD or DVD drive answers 0 for a disc it cannot tell of, so its 0 tells nothing.
+int64_t RoomInFolderOf(const char* path, const wchar_t* full)
+{
+    const size_t length = wcslen(full);
+    size_t folderLength = length;
+    while (folderLength > 0 && full[folderLength - 1] != L'\\' && full[folderLength - 1] != L'/') {
+        --folderLength;
+    }
+    // With its backslash at the end, as a share's folder must be named.
+    WideText folder = AllocateWide(folderLength + 1);
+    if (folderLength == 0 || !folder) {
+        return INT64_MAX;
+    }
+    wcsncpy(folder.get(), full, folderLength);
+    folder.get()[folderLength] = L'\0';
+    ULARGE_INTEGER available = {};
+    BOOL answered = FALSE;
+    {
+        const RedirectionOff redirection;
+        answered = calls::GetDiskFreeSpaceExW(folder.get(), &available, nullptr, nullptr);
+    }
+    if (!answered || available.QuadPart >= INT64_MAX ||
+        (available.QuadPart == 0 && calls::QueryMedium(path).driveType == DRIVE_CDROM)) {
+        return INT64_MAX;
+    }
+    return static_cast<int64_t>(available.QuadPart);
+}
+
 }  // namespace
 
 MediumFacts MediumOfName(const char* path)
@@ -94,19 +124,17 @@ VolumeFacts VolumeOfName(const char* path)
 {
     VolumeFacts facts = {INT64_MAX, INT64_MAX};
     const WideText full = FullNameOf(path);
-    const WideText root = full ? VolumeRootOf(full.get()) : WideText();
-    if (!root) {
+    if (!full) {
         return facts;
     }
+    // The file system is the volume's, asked of its root.
+    const WideText root = VolumeRootOf(full.get());
     wchar_t fileSystem[kVolumeNameRoom];
-    if (GetVolumeInformationW(root.get(), nullptr, 0, nullptr, nullptr, nullptr, fileSystem,
-                              kVolumeNameRoom)) {
+    if (root && GetVolumeInformationW(root.get(), nullptr, 0, nullptr, nullptr, nullptr, fileSystem,
+                                      kVolumeNameRoom)) {
         facts.largestFile = LargestFileOn(fileSystem);
     }
-    ULARGE_INTEGER available = {};
-    if (GetDiskFreeSpaceExW(root.get(), &available, nullptr, nullptr) && available.QuadPart < INT64_MAX) {
-        facts.freeBytes = static_cast<int64_t>(available.QuadPart);
-    }
+    facts.freeBytes = RoomInFolderOf(path, full.get());
     return facts;
 }
 
@@ -177,7 +205,12 @@ ReadPlan CombineReadPlans(const ReadPlan& one, const ReadPlan& two)
     return one.readSize >= two.readSize ? one : two;
 }
 
-bool FlushesBeforeDone(const MediumFacts& medium)
+bool FlushesEveryFile(const MediumFacts& medium)
 {
     return medium.driveType == DRIVE_REMOVABLE;
+}
+
+bool FlushIfDue(HANDLE file, const MediumFacts& medium, bool lastOfRun)
+{
+    return (!lastOfRun && !FlushesEveryFile(medium)) || FlushFile(file);
 }

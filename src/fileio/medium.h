@@ -55,6 +55,11 @@ bool ReadsFast(HANDLE file, void* buffer);
 // Two files read side by side, as a comparison reads them: one stream when either wants it.
 ReadPlan CombineReadPlans(const ReadPlan& one, const ReadPlan& two);
 
-// Whether files written to the medium should be flushed before a run ends: on a removable
-// drive, a stick pulled after the title returns must hold whole files.
-bool FlushesBeforeDone(const MediumFacts& medium);
+// Whether every file written to the medium is flushed as soon as it is whole: on a removable
+// drive each part is on the stick before the next is begun.
+bool FlushesEveryFile(const MediumFacts& medium);
+// Flushes a file a run wrote when that is due: the last file of a run always, whatever the
+// drive says it is (most USB disks and many sticks say they are fixed drives), so that a drive
+// pulled or a machine switched off once the title is back holds the whole file; any file on a
+// drive that FlushesEveryFile. True when none was due or the flush worked.
+bool FlushIfDue(HANDLE file, const MediumFacts& medium, bool lastOfRun);

@@ -3,12 +3,15 @@
 #include <cstring>
 #include <utility>
 
+#include "common/core/device_names.h"
 #include "common/core/int64_text.h"
 #include "common/system_calls.h"
 #include "common/text.h"
 #include "fileio/copy_run.h"
 #include "fileio/file_io.h"
 #include "fileio/medium.h"
+#include "fileio/system_names.h"
+#include "fileio/zone_mark.h"
 #include "joiner/joiner.h"
 #include "resources/resource.h"
 #include "toolwindow/core/part_names.h"
@@ -28,7 +31,6 @@ struct JoinJob {
     FileOwner output;
     CopyRun* copy;           // every part's copy to the output
     PageBuffer checkBuffer;  // parts and output read back before the parts may go
-    bool flushOutput;        // the output's drive is removable: on the medium before the end
     DWORD holdError;         // why the check could not hold the part it names
     RunProgress progress;
 };
@@ -80,7 +82,10 @@ JoinOutcome ReadJoinInputs(HWND joiner, JoinJob* job)
     if (!job->partName || !job->outputName) {
         return {JoinFailure::LowResource, nullptr};
     }
-    const PartKind kind = RecognisePartName(job->partName.get(), true);
+    // An 8.3 alias that cannot be written out gives a base that part 2's alias need not share.
+    const PartKind kind = HoldsAliasNotLengthened(job->partName.get())
+                              ? PartKindNone
+                              : RecognisePartName(job->partName.get(), true);
     if (kind == PartKindNone) {
         return {JoinFailure::NotFirstPart, nullptr};
     }
@@ -90,42 +95,10 @@ JoinOutcome ReadJoinInputs(HWND joiner, JoinJob* job)
     if (outputField == IDC_FILE_FIRST) {
         lstrcpyA(job->outputName.get(), job->partName.get());
     }
+    if (NamesLegacyDevice(job->outputName.get())) {
+        return {JoinFailure::NameReserved, job->outputName.get()};
+    }
     return {JoinFailure::None, nullptr};
-}
-
-// The name of a file's stream that carries the zone it came from, in a block of its own.
-NameBlock ZoneMarkOf(const char* file)
-{
-    NameBlock name = AllocateNameBlock(strlen(file) + sizeof kZoneMarkStream);
-    if (name) {
-        lstrcpyA(name.get(), file);
-        lstrcatA(name.get(), kZoneMarkStream);
-    }
-    return name;
-}
-
-// A file joined from parts downloaded from the internet keeps the mark Windows put on them, so
-// that the system and the programs that open it still warn of where it came from. The mark of
-// part 1 is copied; a part without one, or a drive without streams, leaves the output as it is.
-void CopyZoneMark(JoinJob& job)
-{
-    const NameBlock from = ZoneMarkOf(NamePart(job, 1));
-    const NameBlock to = ZoneMarkOf(job.outputName.get());
-    if (!from || !to) {
-        return;
-    }
-    const FileOwner mark = OpenForReading(from.get());
-    char text[kLargestZoneMark];
-    DWORD got = 0;
-    int64_t size = 0;
-    if (!mark || !FileSizeOf(mark.get(), &size) || size > kLargestZoneMark ||
-        !ReadFromFile(mark.get(), text, static_cast<DWORD>(size), &got) || got != size) {
-        return;
-    }
-    const FileOwner copy = CreateNewFile(to.get());
-    if (copy) {
-        WriteToFile(copy.get(), text, got);
-    }
 }
 
 FileOwner CreateOutput(const JoinJob& job)
@@ -405,7 +378,6 @@ JoinOutcome Join(JoinJob& job)
         return fits;
     }
     const MediumFacts outputMedium = calls::QueryMedium(job.outputName.get());
-    job.flushOutput = FlushesBeforeDone(outputMedium);
     if (!copy.ChooseReads(calls::QueryMedium(job.partName.get()), outputMedium, firstPart.get())) {
         return CopyOutcome(job, CopyEnd::ReadFailed);
     }
@@ -413,7 +385,8 @@ JoinOutcome Join(JoinJob& job)
     if (!job.output.valid()) {
         return {JoinFailure::Cancelled, nullptr};
     }
-    CopyZoneMark(job);
+    // The mark of a download on part 1 goes to the file rebuilt from it.
+    CopyZoneMark(NamePart(job, 1), job.outputName.get());
     int64_t lastJoined = 0;
     const JoinOutcome joined = JoinParts(job, std::move(firstPart), &lastJoined);
     if (joined.failure != JoinFailure::None) {
@@ -425,8 +398,7 @@ JoinOutcome Join(JoinJob& job)
     if (DeletePartsChecked(job.window)) {
         return DeleteJoinedParts(job, lastJoined);
     }
-    // A stick pulled once the title is back holds the whole file.
-    if (job.flushOutput && !FlushFile(job.output.get())) {
+    if (!FlushIfDue(job.output.get(), outputMedium, true)) {
         return CopyOutcome(job, CopyEnd::WriteFailed);
     }
     return {JoinFailure::None, nullptr};

@@ -10,10 +10,6 @@ constexpr char kJoinerTitle[] = "File Joiner";
 constexpr char kJoinerBusyTitle[] = "Joining File...";
 constexpr char kJoinerPosValue[] = "PosJoin";
 constexpr char kJoinProgressTitle[] = "Joining File...Part ";
-// The stream in which Windows marks a downloaded file with the zone it came from, and the most
-// of it that is copied to a joined file.
-constexpr char kZoneMarkStream[] = ":Zone.Identifier";
-constexpr DWORD kLargestZoneMark = 4096;
 // Room for the system's reason in a box.
 constexpr size_t kReasonTextSize = 512;
 

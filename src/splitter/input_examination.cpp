@@ -8,6 +8,7 @@
 #include "common/system_calls.h"
 #include "common/text.h"
 #include "fileio/file_io.h"
+#include "fileio/system_names.h"
 #include "resources/resource.h"
 
 namespace {
@@ -62,17 +63,21 @@ void SetLookOut(HWND splitter, const Examination* record)
 // A record holding the field's text; none without memory for it.
 ExaminationOwner NewExamination(HWND splitter, DWORD sequence)
 {
-    const NameBlock name = WindowTextOf(GetDlgItem(splitter, IDC_FILE_FIRST));
-    if (!name) {
+    const NameBlock typed = WindowTextOf(GetDlgItem(splitter, IDC_FILE_FIRST));
+    if (!typed) {
         return ExaminationOwner();
     }
-    const size_t length = strlen(name.get());
+    // The file a run would split: the name taken against the start folder here, on the
+    // window's thread, as the run takes it when it starts.
+    const NameBlock settled = SettledTextOf(typed.get());
+    const char* name = settled ? settled.get() : typed.get();
+    const size_t length = strlen(name);
     NameBlock block = AllocateNameBlock(sizeof(Examination) + length + 1);
     if (!block) {
         return ExaminationOwner();
     }
     ExaminationOwner record(new (block.release()) Examination{splitter, sequence, {}});
-    memcpy(NameOf(record.get()), name.get(), length + 1);
+    memcpy(NameOf(record.get()), name, length + 1);
     return record;
 }
 

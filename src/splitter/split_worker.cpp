@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/core/device_names.h"
 #include "common/system_calls.h"
 #include "common/text.h"
 #include "fileio/copy_run.h"
@@ -95,15 +96,15 @@ constexpr CopyFailures<SplitFailure> kPartCopy = {SplitFailure::None, SplitFailu
                                                   SplitFailure::ReadFailed, SplitFailure::WriteFailed};
 
 // Fills the part with the next `length` bytes of the input, every chunk of them written
-// before the part is closed, and on a removable drive flushed to the medium before the next
-// part is begun.
-CopyEnd FillPart(const SplitJob& job, CopyRun& copy, HANDLE part, int64_t length)
+// before the part is closed; flushed to the medium when it is the last part, and on a
+// removable drive before the next part is begun.
+CopyEnd FillPart(const SplitJob& job, CopyRun& copy, HANDLE part, int64_t length, bool last)
 {
     CopyEnd end = copy.Copy(job.input.get(), part, length, CopyExtent::Exactly);
     if (!copy.Drain() && end == CopyEnd::Done) {
         end = CopyEnd::WriteFailed;
     }
-    if (end == CopyEnd::Done && FlushesBeforeDone(job.partsMedium) && !FlushFile(part)) {
+    if (end == CopyEnd::Done && !FlushIfDue(part, job.partsMedium, last)) {
         end = CopyEnd::WriteFailed;
     }
     return end;
@@ -127,7 +128,7 @@ SplitOutcome WriteParts(SplitJob& job)
             return {SplitFailure::Cancelled, nullptr};
         }
         const int64_t length = std::min(job.partSize, job.inputSize - copied);
-        const CopyEnd end = FillPart(job, copy, part.get(), length);
+        const CopyEnd end = FillPart(job, copy, part.get(), length, copied + length == job.inputSize);
         if (end != CopyEnd::Done) {
             return {FailureOf(end, kPartCopy), job.partName.get()};
         }
@@ -136,12 +137,17 @@ SplitOutcome WriteParts(SplitJob& job)
     return {SplitFailure::None, nullptr};
 }
 
-// Before the first byte is written: no part of the style named after the base lies in its
-// folder (a name of the series taken, or an older part past its end that a join would take
-// for one of this series), and the drive can take every part. A name that is taken offers
-// Retry, which looks again.
+// Before the first byte is written: no part is named after a device, no part of the style
+// named after the base lies in its folder (a name of the series taken, or an older part past
+// its end that a join would take for one of this series), and the drive can take every part.
+// A name that is taken offers Retry, which looks again.
 SplitOutcome CheckSeries(SplitJob& job)
 {
+    // Every part has the stem of the first: one named after a device is refused at once.
+    BuildPartName(job.partName.get(), job.baseLength, job.style, 1);
+    if (NamesLegacyDevice(job.partName.get())) {
+        return {SplitFailure::NameReserved, job.partName.get()};
+    }
     for (;;) {
         int64_t found = 0;
         if (FindPartFrom(job.partName.get(), job.baseLength, job.style, 1, HighestPartNumber(job.style),

@@ -5,6 +5,7 @@
 #include "common/owner.h"
 #include "common/system_calls.h"
 #include "common/text.h"
+#include "fileio/system_names.h"
 
 namespace {
 
@@ -96,20 +97,8 @@ bool ChoosePartFile(HWND owner, NameBlock* chosen)
 
 NameBlock ReadNameField(HWND window, int id, size_t extraRoom)
 {
-    return ReadNameControl(GetDlgItem(window, id), extraRoom);
-}
-
-NameBlock ReadNameControl(HWND control, size_t extraRoom)
-{
-    const NameBlock text = WindowTextOf(control);
-    if (!text) {
-        return NameBlock();
-    }
-    NameBlock block = AllocateNameBlock(lstrlenA(text.get()) + 1 + extraRoom);
-    if (block) {
-        lstrcpyA(block.get(), text.get());
-    }
-    return block;
+    const NameBlock text = WindowTextOf(GetDlgItem(window, id));
+    return text ? SettledNameOf(text.get(), extraRoom) : NameBlock();
 }
 
 int FieldTextLength(HWND window, int id)

@@ -24,10 +24,10 @@ bool ChoosePartFile(HWND owner, NameBlock* chosen);
 
 using FileChooser = bool (*)(HWND owner, NameBlock* chosen);
 
-// The whole text of a control, in a block of its length, the terminator and `extraRoom`
-// bytes more; none when there is no memory for it.
+// The name in a field as a run takes it when it starts: settled once (SettledNameOf), full
+// against the folder the program started in and in its long form, in a block of its length,
+// the terminator and `extraRoom` bytes more; none when there is no memory for it.
 NameBlock ReadNameField(HWND window, int id, size_t extraRoom = 0);
-NameBlock ReadNameControl(HWND control, size_t extraRoom = 0);
 // The length of a control's text.
 int FieldTextLength(HWND window, int id);
 

@@ -56,7 +56,11 @@ PartSearch FindPartFrom(const char* base, size_t baseLength, PartStyle style, in
     }
     const size_t baseFileLength = wcslen(baseFile.get());
     WIN32_FIND_DATAW entry;
-    const FindOwner search(FindFirstFileW(systemPattern.get(), &entry));
+    FindOwner search;
+    {
+        const RedirectionOff redirection;
+        search.reset(FindFirstFileW(systemPattern.get(), &entry));
+    }
     if (!search) {
         // Only a search that found no name at all says so; the folder gone or not listed says
         // nothing about the parts in it.

@@ -99,6 +99,25 @@ TEST_F(CrcTest, KnownFilesGiveTheStandardCrc)
     EXPECT_EQ(Checksum(Write("zeros.bin", zeros)), "2144df1c");
 }
 
+// A file named after a legacy device ("con.mp4", made on Windows 11, on Linux or by a camera) is
+// the file, not the console, on every version of Windows; so is one given by a relative name,
+// taken in the folder the program started in. Before Windows 11 (and under Wine) the system
+// parses such a name as the device unless told not to.
+TEST_F(CrcTest, FilesNamedAfterDevicesAreReadAsFiles)
+{
+    const std::vector<uint8_t> bytes = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    for (const char* name : {"con.mp4", "AUX.txt.001", "nul", "com1.bin", "lpt2 .log"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(WriteBytes("\\\\?\\" + dir_.File(name), bytes));
+        EXPECT_EQ(Checksum(dir_.File(name)), "cbf43926");
+        {
+            const StartedIn started(dir_.path());
+            EXPECT_EQ(Checksum(name), "cbf43926");
+        }
+        ASSERT_TRUE(DeleteFileW(Wide("\\\\?\\" + dir_.File(name)).c_str()));
+    }
+}
+
 // Sizes around the 1024-byte steps of the Cancel test and around the reads, on a medium read
 // in stretches and on one read as a single stream of larger reads, all checked against a
 // reference computed here.

@@ -87,7 +87,7 @@ RunningProgram::~RunningProgram()
     }
 }
 
-::testing::AssertionResult RunningProgram::Start(const std::string& arguments)
+::testing::AssertionResult RunningProgram::Start(const std::string& arguments, const std::string& folder)
 {
     std::string command = "\"";
     command.append(ProgramPath()).append("\"");
@@ -96,8 +96,8 @@ RunningProgram::~RunningProgram()
     }
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process_)) {
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process_)) {
         return ::testing::AssertionFailure() << command << ": " << GetLastError();
     }
     return testsupport::PumpUntil(

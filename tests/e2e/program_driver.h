@@ -44,8 +44,9 @@ public:
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
 
-    // Starts the program with the given command line arguments and waits for its launcher.
-    ::testing::AssertionResult Start(const std::string& arguments = "");
+    // Starts the program with the given command line arguments, in `folder` when one is given,
+    // and waits for its launcher.
+    ::testing::AssertionResult Start(const std::string& arguments = "", const std::string& folder = "");
 
     HWND launcher() const { return launcher_; }
     HANDLE process() const { return process_.hProcess; }

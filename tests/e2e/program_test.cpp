@@ -17,13 +17,13 @@ namespace {
 // Tests here start one copy or more of the program; each is stopped at the end if still running.
 class Program : public ::testing::Test {
 protected:
-    RunningProgram& Start(const std::string& arguments,
+    RunningProgram& Start(const std::string& arguments, const std::string& folder = "",
                           std::source_location caller = std::source_location::current())
     {
         CallerTrace trace(caller);
         runs_.emplace_back();
         RunningProgram& run = runs_.back();
-        EXPECT_TRUE(run.Start(arguments));
+        EXPECT_TRUE(run.Start(arguments, folder));
         return run;
     }
 
@@ -53,8 +53,9 @@ TEST_F(Program, LauncherControlsThenExitWithCodeOneAndSavedPosition)
 }
 
 // Names on the command line, as Explorer gives them for a file dropped on the program or sent
-// to it: quoted when they hold spaces, in any script. Each opens its window prefilled; nothing
-// starts, and a name that does not exist is in its field as typed.
+// to it: quoted when they hold spaces, in any script. Each opens its window prefilled with its
+// full name, a relative one (given from a prompt) taken in the folder the program started in;
+// nothing starts, and a name that does not exist is in its field all the same.
 TEST_F(Program, NamesOnTheCommandLineOpenPrefilledWindows)
 {
     TempDir dir;
@@ -71,16 +72,20 @@ TEST_F(Program, NamesOnTheCommandLineOpenPrefilledWindows)
         const char* title;
         std::string first;
         std::string second;
+        std::string folder = "";  // where the program starts; empty: the test's own folder
     };
     const Row rows[] = {
         {"a file with spaces: the splitter", "\"" + film + "\"", "File Splitter", film, ""},
         {"a first part: the joiner", "\"" + part + "\"", "File Joiner", part, ""},
         {"two files: the comparer, one not there yet", "\"" + one + "\" \"" + two + "\"", "File Comparer",
          one, two},
+        {"a relative name: the splitter", "\"a film.avi\"", "File Splitter", film, "", dir.path()},
+        {"relative names: the comparer", "\".\\a film.avi\" other.bin", "File Comparer", film,
+         dir.File("other.bin"), dir.path()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        RunningProgram& run = Start(row.arguments);
+        RunningProgram& run = Start(row.arguments, row.folder);
         ASSERT_NE(run.launcher(), nullptr);
         HWND tool = nullptr;
         ASSERT_TRUE(PumpUntil(

@@ -68,7 +68,7 @@ TEST(PlanReads, OneStreamWhereSeeksCostStretchesElsewhereAProbeWhereTheMediumSay
         const ReadPlan plan = PlanReads(row.facts);
         EXPECT_EQ(plan.pattern, row.pattern);
         EXPECT_EQ(plan.readSize, row.readSize);
-        EXPECT_EQ(FlushesBeforeDone(row.facts), row.flush);
+        EXPECT_EQ(FlushesEveryFile(row.facts), row.flush);
     }
 }
 
@@ -225,6 +225,59 @@ TEST(MediumQuery, NamesOnSharesAreRemote)
     TempDir dir;
     const std::string local = "\\\\?\\" + dir.File("local.bin");
     EXPECT_EQ(gQueryMedium(local.c_str()).driveType, static_cast<UINT>(DRIVE_FIXED)) << local;
+}
+
+// The room for a file is asked of the folder it goes to, not of its volume's root: a folder
+// quota on a file server, or a share's, answers for that folder alone. A CD or DVD drive's 0
+// tells nothing; anyone else's 0 is no room at all.
+std::wstring gFolderAsked;
+ULONGLONG gRoomInFolder = 0;
+BOOL gRoomAnswered = TRUE;
+BOOL WINAPI RoomOfFolder(const wchar_t* folder, ULARGE_INTEGER* available, ULARGE_INTEGER*, ULARGE_INTEGER*)
+{
+    gFolderAsked = folder;
+    available->QuadPart = gRoomInFolder;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return gRoomAnswered;
+}
+
+TEST(MediumQuery, RoomIsThatOfTheFolderTheFileGoesTo)
+{
+    TempDir dir;
+    const std::string file = dir.File("out.bin");
+    struct Row {
+        const char* what;
+        UINT driveType;
+        BOOL answered;
+        ULONGLONG room;
+        int64_t freeBytes;
+    };
+    const Row rows[] = {
+        {"a folder with room", DRIVE_FIXED, TRUE, 5000, 5000},
+        {"a share's folder without room", DRIVE_REMOTE, TRUE, 0, 0},
+        {"a fixed drive's folder without room", DRIVE_FIXED, TRUE, 0, 0},
+        {"a CD that cannot tell", DRIVE_CDROM, TRUE, 0, INT64_MAX},
+        {"a CD with room", DRIVE_CDROM, TRUE, 700, 700},
+        {"a folder that does not answer", DRIVE_FIXED, FALSE, 0, INT64_MAX},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const FakeMedia medium({row.driveType, SeekPenalty::Unknown});
+        const ScopedHook<GetDiskFreeSpaceExWCall> room(gGetDiskFreeSpace, RoomOfFolder);
+        gRoomInFolder = row.room;
+        gRoomAnswered = row.answered;
+        gFolderAsked.clear();
+
+        const VolumeFacts facts = VolumeOfName(file.c_str());
+
+        EXPECT_EQ(facts.freeBytes, row.freeBytes);
+        EXPECT_EQ(gFolderAsked, Wide(dir.path()) + L"\\") << "the folder, not " << Narrow(gFolderAsked);
+    }
+    // And a folder on a share, named with the backslash a share's folder needs.
+    const ScopedHook<GetDiskFreeSpaceExWCall> room(gGetDiskFreeSpace, RoomOfFolder);
+    gRoomAnswered = TRUE;
+    VolumeOfName("\\\\server\\share\\films\\out.bin");
+    EXPECT_EQ(gFolderAsked, L"\\\\server\\share\\films\\");
 }
 
 // Drive letters of each type, which tests/fileio/drive_letters_test.sh maps before it runs

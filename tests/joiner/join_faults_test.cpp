@@ -343,10 +343,9 @@ TEST_F(JoinFaults, DriveThatCannotTakeTheOutputRefusesTheJoinBeforeItExists)
     }
 }
 
-// On a removable drive the output is flushed to the medium before the join ends, whether or not
-// the parts go; elsewhere only a join that deletes its parts flushes. A flush that fails is a
-// write that failed, and deletes nothing.
-TEST_F(JoinFaults, OutputOnARemovableDriveIsFlushedBeforeTheEnd)
+// The output is flushed to the medium once before the join ends, on every drive, whether or not
+// the parts go. A flush that fails is a write that failed, and deletes nothing.
+TEST_F(JoinFaults, OutputIsFlushedOnceBeforeTheEnd)
 {
     const std::vector<size_t> sizes = {3000, 4000};
     struct Row {
@@ -357,8 +356,9 @@ TEST_F(JoinFaults, OutputOnARemovableDriveIsFlushedBeforeTheEnd)
     };
     const Row rows[] = {
         {DRIVE_REMOVABLE, false, false, 1}, {DRIVE_REMOVABLE, true, false, 1},
-        {DRIVE_FIXED, false, false, 0},     {DRIVE_FIXED, true, false, 1},
-        {DRIVE_REMOVABLE, false, true, 1},  {DRIVE_REMOVABLE, true, true, 1},
+        {DRIVE_FIXED, false, false, 1},     {DRIVE_FIXED, true, false, 1},
+        {DRIVE_REMOTE, false, false, 1},    {DRIVE_REMOVABLE, false, true, 1},
+        {DRIVE_REMOVABLE, true, true, 1},   {DRIVE_FIXED, false, true, 1},
         {DRIVE_FIXED, true, true, 1},
     };
     for (const Row& row : rows) {
@@ -592,19 +592,26 @@ TEST_F(JoinFaults, WriteFaultsNameTheOutputAndDeleteNoPart)
     }
 }
 
+// A device named as the first part is refused; "NUL.001" is no device but the file of that name
+// in the folder the program started in, which is not there.
 TEST_F(JoinFaults, DeviceAsAPartIsRefusedBeforeAnyByteMoves)
 {
     const std::string pipe = "\\\\.\\pipe\\pelkaron-join-device-" + std::to_string(GetCurrentProcessId());
     HANDLE server = CreateNamedPipeA((pipe + ".001").c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096,
                                      4096, 0, nullptr);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
-    for (const std::string& first : {std::string("NUL.001"), pipe + ".001"}) {
-        SCOPED_TRACE(first);
+    struct Row {
+        std::string first;
+        std::string named;
+    };
+    for (const Row& row :
+         {Row{"NUL.001", CurrentFolder() + "\\NUL.001"}, Row{pipe + ".001", pipe + ".001"}}) {
+        SCOPED_TRACE(row.first);
         const std::string output = dir_.File("out.bin");
 
-        const auto seen = Join(first, output, true);
+        const auto seen = Join(row.first, output, true);
 
-        EXPECT_TRUE(IsOneErrorBox(seen, first, "Unable to open file"));
+        EXPECT_TRUE(IsOneErrorBox(seen, row.named, "Unable to open file"));
         EXPECT_FALSE(FileExists(output)) << "nothing is created";
     }
     CloseHandle(server);

@@ -32,6 +32,8 @@ TEST(JoinOutcome, EachFailureShowsTheBoxTheJoinerMustShow)
         {"a part cannot be held for the check",
          JoinFailure::PartsNotDeleted,
          {true, BoxText::Detail, nullptr, "Parts Not Deleted", BoxIcon::Error}},
+        {"the output would be named after a device (con, nul, com1, ...)", JoinFailure::NameReserved,
+         NamingTheFile("Name Reserved By Windows")},
     };
     ExpectTableShows(kJoinBoxes, JoinBox, rows);
 }

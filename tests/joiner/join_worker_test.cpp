@@ -74,33 +74,186 @@ TEST_F(JoinWorker, JoinsThreePartsInOrderShowingEachPartInTheTitle)
 
 // A file joined from downloaded parts keeps the mark of the zone they came from (the stream
 // Windows puts on a download; under Wine a plain file of that name beside it), so that the
-// system still warns of it; parts without the mark give an output without one.
+// system still warns of it: the whole mark, however long (long signed download addresses make it
+// several kilobytes). Parts without the mark give an output without one.
 TEST_F(JoinWorker, JoinedFileKeepsTheDownloadMarkOfPartOne)
 {
-    const std::vector<uint8_t> mark = {'[', 'Z',  'o',  'n', 'e', 'T', 'r', 'a', 'n', 's', 'f', 'e',  'r',
-                                       ']', '\r', '\n', 'Z', 'o', 'n', 'e', 'I', 'd', '=', '3', '\r', '\n'};
-    for (bool marked : {true, false}) {
-        for (bool deleteParts : {false, true}) {
-            SCOPED_TRACE(std::string(marked ? "marked" : "unmarked") + (deleteParts ? ", Delete Parts" : ""));
-            const auto joined = MakeParts(Base(), Form::ThreeDigit, {3000, 4000});
-            if (marked) {
-                ASSERT_TRUE(WriteBytes(PartName(Base(), Form::ThreeDigit, 1) + ":Zone.Identifier", mark));
-            }
-            const std::string output = dir_.File("out.avi");
-
-            const auto seen = Join(Base() + ".001", output, deleteParts);
-
-            EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
-            EXPECT_EQ(ReadBytes(output), joined);
-            EXPECT_EQ(FileExists(output + ":Zone.Identifier"), marked);
-            if (marked) {
-                EXPECT_EQ(ReadBytes(output + ":Zone.Identifier"), mark);
-            }
-            DeleteFileA((output + ":Zone.Identifier").c_str());
-            DeleteFileA((PartName(Base(), Form::ThreeDigit, 1) + ":Zone.Identifier").c_str());
-            ASSERT_TRUE(DeleteFileA(output.c_str()));
+    const std::string zone = "[ZoneTransfer]\r\nZoneId=3\r\n";
+    std::vector<uint8_t> small(zone.begin(), zone.end());
+    std::vector<uint8_t> signedUrl = small;
+    const std::string url = "HostUrl=https://downloads.example/file?signature=";
+    signedUrl.insert(signedUrl.end(), url.begin(), url.end());
+    signedUrl.resize(5000, 'q');
+    std::vector<uint8_t> huge = PatternBytes(70000);
+    struct Row {
+        const char* what;
+        const std::vector<uint8_t>* mark;  // none: unmarked
+        bool deleteParts;
+    };
+    const Row rows[] = {
+        {"short mark", &small, false},
+        {"short mark, Delete Parts", &small, true},
+        {"mark of 5,000 bytes", &signedUrl, false},
+        {"mark of 70,000 bytes", &huge, true},
+        {"unmarked", nullptr, false},
+        {"unmarked, Delete Parts", nullptr, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto joined = MakeParts(Base(), Form::ThreeDigit, {3000, 4000});
+        const std::string mark = PartName(Base(), Form::ThreeDigit, 1) + ":Zone.Identifier";
+        if (row.mark) {
+            ASSERT_TRUE(WriteBytes(mark, *row.mark));
         }
+        const std::string output = dir_.File("out.avi");
+
+        const auto seen = Join(Base() + ".001", output, row.deleteParts);
+
+        EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
+        EXPECT_EQ(ReadBytes(output), joined);
+        EXPECT_EQ(FileExists(output + ":Zone.Identifier"), row.mark != nullptr);
+        if (row.mark) {
+            EXPECT_TRUE(ReadBytes(output + ":Zone.Identifier") == *row.mark);
+        }
+        DeleteFileA((output + ":Zone.Identifier").c_str());
+        DeleteFileA(mark.c_str());
+        ASSERT_TRUE(DeleteFileA(output.c_str()));
     }
+}
+
+// A mark that is there but cannot be read whole still says where the file came from: the
+// output gets the internet zone's mark, not a piece of part 1's and not none.
+TEST_F(JoinWorker, DownloadMarkThatCannotBeReadWholeGivesTheInternetZone)
+{
+    const auto joined = MakeParts(Base(), Form::ThreeDigit, {3000, 4000});
+    const std::string mark = PartName(Base(), Form::ThreeDigit, 1) + ":Zone.Identifier";
+    ASSERT_TRUE(WriteBytes(mark, PatternBytes(9000)));
+    const std::string output = dir_.File("out.avi");
+    for (int64_t failsAt : {0, 4096, 6000}) {
+        SCOPED_TRACE(failsAt);
+        std::vector<SeenBox> seen;
+        {
+            const ReadFault fault(mark, failsAt, ReadFaultKind::Fail);
+            seen = Join(Base() + ".001", output, false);
+            EXPECT_TRUE(fault.hit());
+        }
+        EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
+        EXPECT_EQ(ReadBytes(output), joined);
+        const std::string zone = "[ZoneTransfer]\r\nZoneId=3\r\n";
+        EXPECT_TRUE(ReadBytes(output + ":Zone.Identifier") == std::vector<uint8_t>(zone.begin(), zone.end()));
+        DeleteFileA((output + ":Zone.Identifier").c_str());
+        ASSERT_TRUE(DeleteFileA(output.c_str()));
+    }
+    DeleteFileA(mark.c_str());
+}
+
+// Names typed relative are taken in the folder the program started in, once, when the join
+// starts: a current folder moved by another window's dialog mid-join neither ends the join early
+// with a short output nor puts the output elsewhere.
+std::wstring gElsewhere;
+HANDLE MoveCurrentFolderAtPartTwo(const OpenCall& call, const NextOf<OpenCall>& next)
+{
+    const std::string name = call.name;
+    if (!gElsewhere.empty() && name.size() > 4 && name.substr(name.size() - 4) == ".002") {
+        SetCurrentDirectoryW(gElsewhere.c_str());
+        gElsewhere.clear();
+    }
+    return next(call);
+}
+
+TEST_F(JoinWorker, RelativeNamesMeanTheStartFolderForTheWholeJoin)
+{
+    const auto joined = MakeParts(Base(), Form::ThreeDigit, {3000, 4000, 5000});
+    TempDir elsewhere;
+    std::vector<SeenBox> seen;
+    {
+        const StartedIn started(dir_.path());
+        gElsewhere = Wide(elsewhere.path());
+        const ActiveFake<OpenCall> moving(MoveCurrentFolderAtPartTwo);
+        seen = Join("m.avi.001", "out.avi", false);
+    }
+    EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
+    EXPECT_EQ(ReadBytes(dir_.File("out.avi")), joined);
+    EXPECT_TRUE(FolderNames(elsewhere.path()).empty());
+}
+
+// A first part given by its 8.3 alias is joined as the series of its long name: part 2's alias
+// need not match part 1's, and another series may own it. An alias that cannot be written out
+// is no first part. Wine makes no aliases: the file named HOLIDA~2.001 stands for the alias of
+// "Holiday pictures.001", and the system's long forms come from a fake.
+std::wstring gAliasFolder;
+DWORD WINAPI LongFormsOfTheSeries(const wchar_t* shortName, wchar_t* longName, DWORD room)
+{
+    const std::wstring asked = shortName;
+    if (asked == gAliasFolder + L"\\HOLIDA~2.001") {
+        const std::wstring found = gAliasFolder + L"\\Holiday pictures.001";
+        if (room <= found.size()) {
+            return static_cast<DWORD>(found.size() + 1);
+        }
+        wcscpy(longName, found.c_str());
+        return static_cast<DWORD>(found.size());
+    }
+    if (asked == gAliasFolder + L"\\PARTS~9.001") {
+        SetLastError(ERROR_ACCESS_DENIED);  // a folder above that may not be listed
+        return 0;
+    }
+    return GetLongPathNameW(shortName, longName, room);
+}
+
+TEST_F(JoinWorker, FirstPartGivenByItsShortNameJoinsTheSeriesOfItsLongName)
+{
+    const auto holiday = MakeParts(dir_.File("Holiday pictures"), Form::ThreeDigit, {3000, 4000, 5000});
+    // The alias's name, holding part 1's bytes, and part 2 of another series whose base it is.
+    ASSERT_TRUE(WriteBytes(dir_.File("HOLIDA~2.001"), PartBytes(3000, 1)));
+    ASSERT_TRUE(WriteBytes(dir_.File("HOLIDA~2.002"), PatternBytes(999, 3)));
+    ASSERT_TRUE(WriteBytes(dir_.File("PARTS~9.001"), PatternBytes(10, 4)));
+    gAliasFolder = L"\\\\?\\" + Wide(dir_.path());
+    const ScopedHook<GetLongPathNameWCall> aliases(gGetLongPathName, LongFormsOfTheSeries);
+
+    auto seen = Join(dir_.File("HOLIDA~2.001"), dir_.File("out.jpg"), false);
+
+    EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
+    EXPECT_EQ(ReadBytes(dir_.File("out.jpg")), holiday);
+
+    seen = Join(dir_.File("PARTS~9.001"), dir_.File("other.jpg"), false);
+
+    EXPECT_TRUE(IsOneErrorBox(seen, "Input Filename must have .1, .001 or .0001 Extension"));
+    EXPECT_FALSE(FileExists(dir_.File("other.jpg")));
+}
+
+// Parts named after a legacy device ("con.mp4.001": the console on Windows 10, a file on 11, on
+// Linux or a camera's card) are joined as any others; an output named after one is refused at
+// once, on every version, and nothing is made.
+TEST_F(JoinWorker, DeviceNamedPartsJoinAndDeviceNamedOutputsAreRefused)
+{
+    const std::string system = "\\\\?\\" + dir_.path();
+    const auto joined = MakeParts(system + "\\con.mp4", Form::ThreeDigit, {3000, 4000});
+    MakeParts(system + "\\aux.txt", Form::Numbered, {100, 200});
+
+    auto seen = Join(dir_.File("con.mp4.001"), dir_.File("film.mp4"), true);
+
+    EXPECT_TRUE(seen.empty()) << DescribeBoxes(seen);
+    EXPECT_EQ(ReadBytes(dir_.File("film.mp4")), joined);
+    EXPECT_FALSE(FileExists(system + "\\con.mp4.001")) << "the parts went as asked";
+
+    struct Row {
+        std::string first;
+        std::string output;  // typed; empty: the base name
+        std::string named;
+    };
+    const Row rows[] = {
+        {dir_.File("aux.txt.1"), "", dir_.File("aux.txt")},
+        {dir_.File("aux.txt.1"), dir_.File("nul"), dir_.File("nul")},
+        {dir_.File("aux.txt.1"), dir_.File("COM3.mp4"), dir_.File("COM3.mp4")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.named);
+        seen = Join(row.first, row.output, true);
+        EXPECT_TRUE(IsOneErrorBox(seen, row.named, "Name Reserved By Windows"));
+        EXPECT_FALSE(seen.empty() || seen[0].retryCancel);
+        EXPECT_TRUE(PartsKept(system + "\\aux.txt", Form::Numbered, {100, 200}));
+    }
+    EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"aux.txt.1", "aux.txt.2", "film.mp4"}));
 }
 
 TEST_F(JoinWorker, DeletePartsRemovesTheJoinedPartsAndNothingElse)

@@ -28,6 +28,8 @@ TEST(SplitOutcome, EachFailureShowsTheBoxTheSplitterMustShow)
         {"read from the input fails", SplitFailure::ReadFailed, Fixed("Reading From File")},
         {"write to a part fails or is short", SplitFailure::WriteFailed,
          NamingTheFile("Error Writing To File")},
+        {"the parts would be named after a device (con, nul, com1, ...)", SplitFailure::NameReserved,
+         NamingTheFile("Name Reserved By Windows")},
     };
     ExpectTableShows(kSplitBoxes, SplitBox, rows);
 }

@@ -533,19 +533,61 @@ TEST_F(SplitWorker, DriveThatCannotTakeTheSeriesRefusesItBeforeTheFirstByte)
     }
 }
 
-// On a removable drive every part is flushed to the medium before the next is begun, so a
-// stick pulled once the title is back holds every part whole; elsewhere nothing is flushed.
-// A flush that fails is a write that failed.
-TEST_F(SplitWorker, PartsOnARemovableDriveAreFlushedEachInTurn)
+// The room is that of the folder the parts go to: a folder quota on a file server, or a share's,
+// leaves less there than on its volume, and the split is refused before its first byte.
+std::wstring gQuotaFolder;
+BOOL WINAPI QuotaOnTheFolder(const wchar_t* folder, ULARGE_INTEGER* available, ULARGE_INTEGER*,
+                             ULARGE_INTEGER*)
+{
+    available->QuadPart = gQuotaFolder == folder ? 1000 : 1ull << 40;
+    return TRUE;
+}
+
+TEST_F(SplitWorker, RoomIsThatOfTheFolderThePartsGoTo)
+{
+    const std::string input = MakeInput("quota.bin", 5000);
+    CreateDirectoryW(Wide(dir_.File("quota")).c_str(), nullptr);
+    gQuotaFolder = Wide(dir_.File("quota")) + L"\\";
+    const ScopedHook<GetDiskFreeSpaceExWCall> quota(gGetDiskFreeSpace, QuotaOnTheFolder);
+    for (const bool inQuota : {true, false}) {
+        SCOPED_TRACE(inQuota ? "into the folder with a quota" : "beside it");
+        const std::string base = inQuota ? dir_.File("quota\\parts") : dir_.File("parts");
+        Fill(input, base, "2", SplitUnitKB, PartStyleThreeDigit);
+
+        const std::vector<SeenBox> boxes = Run();
+
+        int64_t count = 0;
+        JoinParts(base, PartStyleThreeDigit, &count);
+        if (inQuota) {
+            EXPECT_TRUE(
+                IsOneErrorBox(boxes, PartName(base, PartStyleThreeDigit, 1), "Not Enough Room On The Drive"));
+            EXPECT_EQ(count, 0);
+        } else {
+            EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
+            EXPECT_EQ(count, 3);
+        }
+        for (int64_t number = 1; number <= count; ++number) {
+            DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
+        }
+    }
+    RemoveDirectoryW(Wide(dir_.File("quota")).c_str());
+}
+
+// The last part is flushed to the medium before the title comes back, whatever the drive says
+// it is (most USB disks say they are fixed); on a removable drive every part is, before the
+// next is begun. A flush that fails is a write that failed.
+TEST_F(SplitWorker, LastPartIsFlushedOnEveryDriveAndEachPartOnARemovableOne)
 {
     const std::string input = MakeInput("flush.bin", static_cast<size_t>(3 * kMegabyte + 5));
     struct Row {
         UINT driveType;
         bool fails;
         int flushes;
+        int64_t parts;  // left on disk
     };
     for (const Row& row :
-         {Row{DRIVE_REMOVABLE, false, 4}, Row{DRIVE_FIXED, false, 0}, Row{DRIVE_REMOVABLE, true, 1}}) {
+         {Row{DRIVE_REMOVABLE, false, 4, 4}, Row{DRIVE_FIXED, false, 1, 4}, Row{DRIVE_REMOTE, false, 1, 4},
+          Row{DRIVE_REMOVABLE, true, 1, 1}, Row{DRIVE_FIXED, true, 1, 4}}) {
         SCOPED_TRACE(std::to_string(row.driveType) + (row.fails ? ", failing" : ""));
         const FakeMedia medium({row.driveType, SeekPenalty::Unknown});
         const FlushCount flushes(row.fails);
@@ -557,13 +599,12 @@ TEST_F(SplitWorker, PartsOnARemovableDriveAreFlushedEachInTurn)
         EXPECT_EQ(flushes.count(), row.flushes);
         int64_t count = 0;
         JoinParts(base, PartStyleThreeDigit, &count);
+        EXPECT_EQ(count, row.parts) << "no part after the one that could not be flushed";
         if (row.fails) {
-            EXPECT_TRUE(
-                IsOneErrorBox(boxes, PartName(base, PartStyleThreeDigit, 1), "Error Writing To File"));
-            EXPECT_EQ(count, 1) << "no part after the one that could not be flushed";
+            EXPECT_TRUE(IsOneErrorBox(boxes, PartName(base, PartStyleThreeDigit, row.parts),
+                                      "Error Writing To File"));
         } else {
             EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
-            EXPECT_EQ(count, 4);
         }
         for (int64_t number = 1; number <= count; ++number) {
             DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
@@ -826,19 +867,91 @@ TEST_F(SplitWorker, MovesRunsWhereTheInputOrThePartsMediumWantsThem)
 
 // Parts named after a device would go to the device: the split offers Retry and Cancel for
 // the first part, as for any part that cannot be created, and writes nothing.
-TEST_F(SplitWorker, OutputNamedAfterADeviceIsRefused)
+// Names typed relative are taken in the folder the program started in, once, when the run
+// starts: the Open dialog of another window that moves the current folder mid-run moves no part,
+// and the worker sees only full names.
+std::wstring gElsewhere;
+std::vector<std::string> gOpened;
+HANDLE MoveCurrentFolderAtFirstCreation(const OpenCall& call, const NextOf<OpenCall>& next)
+{
+    gOpened.push_back(call.name);
+    if (call.disposition == CREATE_NEW && !gElsewhere.empty()) {
+        SetCurrentDirectoryW(gElsewhere.c_str());
+        gElsewhere.clear();
+    }
+    return next(call);
+}
+
+TEST_F(SplitWorker, RelativeNamesMeanTheStartFolderForTheWholeRun)
+{
+    const std::string input = MakeInput("film.avi", static_cast<size_t>(3 * kMegabyte + 5));
+    TempDir elsewhere;
+    for (const char* output : {"", "parts"}) {
+        SCOPED_TRACE(output);
+        const StartedIn started(dir_.path());
+        Fill("film.avi", output, "1", SplitUnitMB, PartStyleThreeDigit);
+        const std::string base = output[0] ? dir_.File(output) : input;
+        gElsewhere = Wide(elsewhere.path());
+        gOpened.clear();
+        std::vector<SeenBox> boxes;
+        {
+            const ActiveFake<OpenCall> moving(MoveCurrentFolderAtFirstCreation);
+            boxes = Run();
+        }
+
+        EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
+        int64_t count = 0;
+        EXPECT_TRUE(JoinParts(base, PartStyleThreeDigit, &count) == ReadBytes(input));
+        EXPECT_EQ(count, 4);
+        EXPECT_TRUE(FolderNames(elsewhere.path()).empty()) << "no part in the folder the dialog went to";
+        EXPECT_FALSE(gOpened.empty());
+        for (const std::string& name : gOpened) {
+            EXPECT_EQ(name.rfind(dir_.path() + "\\", 0), 0u) << name << " is full, in the start folder";
+        }
+        for (int64_t number = 1; number <= count; ++number) {
+            DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
+        }
+    }
+}
+
+// Parts named after a legacy device ("nul.001", "aux.txt.001") would be the device before
+// Windows 11 and files that Windows 10 cannot open or delete on 11: the split is refused at once,
+// on every version, with a box that says why and names part 1, and nothing is made. A name that
+// only starts like one is split as any other.
+TEST_F(SplitWorker, PartsNamedAfterADeviceAreRefusedAtOnce)
 {
     const std::string input = MakeInput("to-device.bin", 5000);
-    for (const char* device : {"NUL", "CON"}) {
-        SCOPED_TRACE(device);
-        Fill(input, device, "1", SplitUnitKB, PartStyleThreeDigit);
+    struct Row {
+        const char* base;
+        PartStyle style;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"NUL", PartStyleThreeDigit, true},    {"CON", PartStyleThreeDigit, true},
+        {"aux.txt", PartStyleFourDigit, true}, {"com1.tar", PartStyleThreeDigit, true},
+        {"Lpt9 ", PartStyleThreeDigit, true},  {"com7", PartStyleNumbered, true},
+        {"com10", PartStyleThreeDigit, false}, {"console.txt", PartStyleNumbered, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.base);
+        const std::string base = dir_.File(row.base);
+        Fill(input, base, "1", SplitUnitKB, row.style);
 
-        const std::vector<SeenBox> boxes = Run({IDCANCEL});
+        const std::vector<SeenBox> boxes = Run();
 
-        ASSERT_EQ(boxes.size(), 1u) << DescribeBoxes(boxes);
-        EXPECT_EQ(boxes[0].text, std::string(device) + ".001");
-        EXPECT_EQ(boxes[0].caption, "Unable To Create File");
-        EXPECT_TRUE(boxes[0].retryCancel);
+        if (row.refused) {
+            EXPECT_TRUE(IsOneErrorBox(boxes, PartName(base, row.style, 1), "Name Reserved By Windows"));
+            EXPECT_FALSE(boxes.empty() || boxes[0].retryCancel) << "no Retry that could never work";
+            EXPECT_EQ(FolderNames(dir_.path()), std::vector<std::string>{"to-device.bin"});
+        } else {
+            EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
+            int64_t count = 0;
+            EXPECT_TRUE(JoinParts(base, row.style, &count) == ReadBytes(input));
+            EXPECT_EQ(count, 5);
+            for (int64_t number = 1; number <= count; ++number) {
+                DeleteFileA(PartName(base, row.style, number).c_str());
+            }
+        }
         EXPECT_TRUE(IsIdle(window_, kSplitterStates));
     }
 }

@@ -9,6 +9,7 @@
 #include <cwchar>
 
 #include "checksum/core/crc32.h"
+#include "fileio/system_names.h"
 
 namespace testsupport {
 
@@ -19,6 +20,33 @@ std::wstring Wide(const std::string& text)
     MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), length);
     wide.resize(wcslen(wide.c_str()));
     return wide;
+}
+
+StartedIn::StartedIn(const std::string& folder)
+{
+    wchar_t current[32768];
+    if (GetCurrentDirectoryW(32768, current) > 0) {
+        previous_ = current;
+    }
+    SetCurrentDirectoryW(Wide(folder).c_str());
+    SaveStartFolder();
+}
+
+StartedIn::~StartedIn()
+{
+    SetCurrentDirectoryW(previous_.c_str());
+    SaveStartFolder();
+}
+
+std::string CurrentFolder()
+{
+    wchar_t current[32768];
+    const DWORD length = GetCurrentDirectoryW(32768, current);
+    std::wstring folder(current, length);
+    if (!folder.empty() && folder.back() == L'\\') {
+        folder.pop_back();
+    }
+    return Narrow(folder);
 }
 
 std::string OwnFolder()

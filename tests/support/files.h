@@ -55,6 +55,21 @@ int64_t FileSize(const std::string& path);
 // four digits in the padded styles. Written out here on its own, not with the program's code.
 std::string PartName(const std::string& base, PartStyle style, int64_t number);
 
+// While it lives, the program takes relative names as if it had started in `folder`, which is
+// also the current folder; both come back after.
+class StartedIn {
+public:
+    explicit StartedIn(const std::string& folder);
+    ~StartedIn();
+    StartedIn(const StartedIn&) = delete;
+    StartedIn& operator=(const StartedIn&) = delete;
+
+private:
+    std::wstring previous_;
+};
+// The current folder now, in UTF-8, without a backslash at its end.
+std::string CurrentFolder();
+
 // Bytes that differ from one offset to the next, so a misplaced slice shows.
 std::vector<uint8_t> PatternBytes(size_t size, uint32_t seed = 1);
 

@@ -25,6 +25,7 @@ enum class JoinFailure : unsigned char {
     ReadError,        // a part could not be read whole; that part named
     WriteError,       // a write or flush of the output failed, or it lacks a part's bytes now
     PartsNotDeleted,  // the check could not hold a part: its name, the reason, nothing deleted
+    NameReserved,     // the output's name is a device's on older Windows; the output named
 };
 
 struct JoinOutcome {
@@ -44,6 +45,7 @@ constexpr OutcomeRow<JoinFailure> kJoinBoxes[] = {
     {JoinFailure::ReadError, FileErrorBox(kReadErrorCaption)},
     {JoinFailure::WriteError, FileErrorBox(kErrorWritingCaption)},
     {JoinFailure::PartsNotDeleted, {true, BoxText::Detail, nullptr, kPartsNotDeletedCaption, BoxIcon::Error}},
+    {JoinFailure::NameReserved, FileErrorBox(kNameReservedCaption)},
 };
 static_assert(RowsInOrder(kJoinBoxes), "one row per failure, in the failures' order");
 

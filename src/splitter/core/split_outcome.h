@@ -23,6 +23,7 @@ enum class SplitFailure : unsigned char {
     NoRoom,                  // the drive lacks room for the whole input; the first part named
     ReadFailed,              // a read of the input failed or gave fewer bytes than it holds
     WriteFailed,             // a write or flush of a part failed; that part named
+    NameReserved,            // the parts' names are a device's on older Windows; the first part named
 };
 
 struct SplitOutcome {
@@ -43,6 +44,7 @@ constexpr OutcomeRow<SplitFailure> kSplitBoxes[] = {
     {SplitFailure::NoRoom, FileErrorBox(kNoRoomCaption)},
     {SplitFailure::ReadFailed, FixedErrorBox(kReadingFromFileText)},
     {SplitFailure::WriteFailed, FileErrorBox(kErrorWritingCaption)},
+    {SplitFailure::NameReserved, FileErrorBox(kNameReservedCaption)},
 };
 static_assert(RowsInOrder(kSplitBoxes), "one row per failure, in the failures' order");
 

@@ -15,6 +15,9 @@ constexpr char kErrorWritingCaption[] = "Error Writing To File";
 // Refusals before the first byte is written, with the file's name as the text.
 constexpr char kFileTooLargeCaption[] = "File Too Large For The Drive";
 constexpr char kNoRoomCaption[] = "Not Enough Room On The Drive";
+// A file to be made whose name older Windows take for a device (con, nul, com1, ...), refused
+// before it is made, with the file's name as the text.
+constexpr char kNameReservedCaption[] = "Name Reserved By Windows";
 
 enum class BoxIcon : unsigned char { None, Error };
 
