@@ -278,7 +278,8 @@ double TimeToolsAtOnce(const HWND* tools, int count, const char* idleTitle, bool
             if (ended[static_cast<size_t>(k)]) {
                 continue;
             }
-            boxes[k] = endsInBox ? FindShownBox(tools[k]) : nullptr;
+            // A tool that ends idle ends with a box only when it fails.
+            boxes[k] = FindShownBox(tools[k]);
             if (boxes[k] || (!endsInBox && ToolIdle(tools[k], idleTitle))) {
                 ended[static_cast<size_t>(k)] = 1;
                 --left;
