@@ -97,11 +97,12 @@ ReadPlan Combined(const ReadPlan* plans, size_t count)
 }
 
 // How a medium that gives no answer is read: the files are probed, in file order, until one
-// wants one stream (its partners then need no probe), with a buffer of the probe's own, had and
-// let go before the run's blocks. Without threads to read stretches with, nothing is probed.
-// False on a Cancel request.
+// wants one stream (its partners then need no probe). The probe reads into the stretches'
+// blocks, had for it at its size at least, which a fast medium keeps; a slow one lets them go
+// for a stream's. Without threads to read stretches with, nothing is probed. False on a Cancel
+// request.
 bool ProbedShape(const ReadRequest& request, const ReadPlan* asked, int64_t shortest, BudgetShare& share,
-                 ReadShape* shape)
+                 ReadShape* shape, PageBuffer* blocks)
 {
     const size_t files = request.files.size();
     if (StretchCount(shortest) == 1) {
@@ -112,8 +113,8 @@ bool ProbedShape(const ReadRequest& request, const ReadPlan* asked, int64_t shor
     if (shape->stretches == 1) {
         return true;
     }
-    const PageBuffer buffer = AllocatePageBuffer(kProbeReadSize);
-    if (!buffer) {
+    *blocks = AllocatePageBuffer(std::max<size_t>(BytesOf(*shape, files), kProbeReadSize));
+    if (!*blocks) {
         share.GiveBackAll();
         *shape = LeastShape(request);
         return true;
@@ -128,20 +129,22 @@ bool ProbedShape(const ReadRequest& request, const ReadPlan* asked, int64_t shor
         if (Cancelled(request)) {
             return false;
         }
-        probed[k] = ProbeReads(request.files[k].file, shortest, buffer.get());
+        probed[k] = ProbeReads(request.files[k].file, shortest, blocks->get());
         oneStream = probed[k].pattern == ReadPattern::Sequential;
     }
     const ReadPlan plan = Combined(probed.data(), files);
     if (plan.pattern == ReadPattern::Sequential) {
+        blocks->reset();
         share.GiveBackAll();
         *shape = OneStream(plan, request, share);
     }
     return true;
 }
 
-// The shape the files are read in, decided before their blocks are had, and what the run takes
-// of the process's budget for it. False on a Cancel request.
-bool ShapeFor(const ReadRequest& request, int64_t shortest, BudgetShare& share, ReadShape* shape)
+// The shape the files are read in, decided before their blocks are had (but for a probe's),
+// and what the run takes of the process's budget for it. False on a Cancel request.
+bool ShapeFor(const ReadRequest& request, int64_t shortest, BudgetShare& share, ReadShape* shape,
+              PageBuffer* blocks)
 {
     std::array<ReadPlan, kMostReadFiles> asked{};
     for (size_t k = 0; k < request.files.size(); ++k) {
@@ -158,7 +161,7 @@ bool ShapeFor(const ReadRequest& request, int64_t shortest, BudgetShare& share, 
     case ReadPattern::Probe:
         break;
     }
-    return ProbedShape(request, asked.data(), shortest, share, shape);
+    return ProbedShape(request, asked.data(), shortest, share, shape, blocks);
 }
 
 // What ended one stretch, and where.
@@ -335,10 +338,12 @@ ReadOutcome ReadFiles(const ReadRequest& request)
     job.files = request.files.size();
     job.shortest = SizesOf(request.files).shortest;
     BudgetShare share(ProcessReadBudget());
-    if (!ShapeFor(request, job.shortest, share, &job.shape)) {
+    if (!ShapeFor(request, job.shortest, share, &job.shape, &job.blocks)) {
         return EndedEarly(ReadEnd::Cancelled);
     }
-    job.blocks = AllocatePageBuffer(BytesOf(job.shape, job.files));
+    if (!job.blocks) {
+        job.blocks = AllocatePageBuffer(BytesOf(job.shape, job.files));
+    }
     const ReadShape least = LeastShape(request);
     if (!job.blocks && BytesOf(job.shape, job.files) > BytesOf(least, job.files)) {
         // The extra is not to be had after all: the run reads with the least.

@@ -838,7 +838,8 @@ private:
 
 // The plan is made first, then its blocks are had, and no more than it reads with: a small file
 // gets no more than its own size, stretches of the page cache their blocks alone, and the long
-// runs of one stream only where the medium wants one. A probe has a buffer of its own first.
+// runs of one stream only where the medium wants one. A probe reads into the stretches' blocks,
+// which a medium read fast keeps and one read slowly lets go for a stream's.
 TEST_F(ReadEngine, TheBlocksAreWhatThePlanReadsWith)
 {
     const Bytes large = PatternBytes(kLarge, 5);
@@ -851,6 +852,9 @@ TEST_F(ReadEngine, TheBlocksAreWhatThePlanReadsWith)
     const std::string smallTwo = Write("small-two.bin", small);
     const std::string mediumOne = Write("medium-one.bin", medium);
     const size_t stretches = static_cast<size_t>(StretchCount(static_cast<int64_t>(kLarge)));
+    // The stretches' blocks, as large as the probe's read at least.
+    const size_t forProbeOne = std::max<size_t>(stretches * kCacheRead, kProbeReadSize);
+    const size_t forProbeTwo = std::max<size_t>(stretches * 2 * kCacheRead, kProbeReadSize);
     const struct {
         const char* what;
         MediumFacts medium;
@@ -879,30 +883,25 @@ TEST_F(ReadEngine, TheBlocksAreWhatThePlanReadsWith)
          {largeOne, largeTwo},
          &large,
          {stretches * 2 * kCacheRead}},
-        {"a large file probed fast",
-         kSilentDisk,
-         Probe::Fast,
-         {largeOne},
-         &large,
-         {kProbeReadSize, stretches * kCacheRead}},
+        {"a large file probed fast", kSilentDisk, Probe::Fast, {largeOne}, &large, {forProbeOne}},
         {"two large files probed fast",
          kSilentDisk,
          Probe::Fast,
          {largeOne, largeTwo},
          &large,
-         {kProbeReadSize, stretches * 2 * kCacheRead}},
+         {forProbeTwo}},
         {"a large file probed slow",
          kSilentDisk,
          Probe::Slow,
          {largeOne},
          &large,
-         {kProbeReadSize, kSequentialReadSize}},
+         {forProbeOne, kSequentialReadSize}},
         {"two large files probed slow",
          kSilentDisk,
          Probe::Slow,
          {largeOne, largeTwo},
          &large,
-         {kProbeReadSize, 2 * kSequentialRunSize}},
+         {forProbeTwo, 2 * kSequentialRunSize}},
         {"a large file on a stick", kUsbStick, Probe::None, {largeOne}, &large, {kSequentialReadSize}},
         {"two large files on a stick",
          kUsbStick,
