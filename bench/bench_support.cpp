@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "app/app.h"
 #include "resources/resource.h"
@@ -179,6 +180,7 @@ int Usage()
                  "       tool_bench [--seek-penalty] split INPUT PART-MiB BASE\n"
                  "       tool_bench [--seek-penalty] join FIRST-PART OUTPUT\n"
                  "       tool_bench [--seek-penalty] cancel JOB JOB-ARGUMENTS... DELAY-MS\n"
+                 "       tool_bench many N crc FILE | many N compare FILE-ONE FILE-TWO\n"
                  "--seek-penalty: every file's medium reports a seek penalty\n");
     return 2;
 }
@@ -259,6 +261,36 @@ CancelRun CancelTool(HWND tool, const char* idleTitle, DWORD delayMs)
     run.secondsToCancel = SecondsBetween(ok, cancel);
     run.seconds = SecondsBetween(cancel, end);
     return run;
+}
+
+double TimeToolsAtOnce(const HWND* tools, int count, const char* idleTitle, bool endsInBox, HWND* boxes)
+{
+    const LONGLONG start = Ticks();
+    for (int k = 0; k < count; ++k) {
+        boxes[k] = nullptr;
+        SendMessageA(tools[k], WM_COMMAND, MAKEWPARAM(IDC_TOOL_OK, BN_CLICKED), 0);
+    }
+    int left = count;
+    std::vector<char> ended(static_cast<size_t>(count), 0);
+    while (left > 0) {
+        DispatchWaiting();
+        for (int k = 0; k < count; ++k) {
+            if (ended[static_cast<size_t>(k)]) {
+                continue;
+            }
+            // A tool that ends idle ends with a box only when it fails.
+            boxes[k] = FindShownBox(tools[k]);
+            if (boxes[k] || (!endsInBox && ToolIdle(tools[k], idleTitle))) {
+                ended[static_cast<size_t>(k)] = 1;
+                --left;
+            }
+        }
+        if (left > 0) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+        }
+    }
+    const LONGLONG end = Ticks();
+    return SecondsBetween(start, end);
 }
 
 void TextOfBox(HWND box, char* text, int size)

@@ -64,6 +64,12 @@ struct CancelRun {
 // it would, and times the tool until it is idle again or shows a box.
 CancelRun CancelTool(HWND tool, const char* idleTitle, DWORD delayMs);
 
+// Presses Ok in each of `count` tools, one right after the other, and runs the message loop
+// until every one has ended: shown a box, or idle again unless endsInBox (the comparer, which
+// tells every result in a box). Gives the seconds from the first press until the last end, and
+// the boxes, one per tool (null where none), left open for the caller.
+double TimeToolsAtOnce(const HWND* tools, int count, const char* idleTitle, bool endsInBox, HWND* boxes);
+
 // The text of a box.
 void TextOfBox(HWND box, char* text, int size);
 

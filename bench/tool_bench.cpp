@@ -14,11 +14,18 @@
 //   tool_bench split INPUT PART-MiB BASE     (parts BASE.001, BASE.002, ...)
 //   tool_bench join FIRST-PART OUTPUT
 //   tool_bench [--seek-penalty] cancel JOB JOB-ARGUMENTS... DELAY-MS   (JOB and its arguments as above)
+// Or opens N windows of the checksum or the comparer on the same files, times their runs one
+// after another and then all at once, and prints
+//   N SECONDS-ONE-AFTER-ANOTHER SECONDS-AT-ONCE RESULT
+//   tool_bench many N crc FILE
+//   tool_bench many N compare FILE-ONE FILE-TWO
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "bench_support.h"
 #include "checksum/checksum.h"
@@ -194,10 +201,86 @@ int BenchCancel(const Job& job, HWND tool, DWORD delayMs)
     return 0;
 }
 
+// The result of a run that has ended: the CRC text, or the text of the comparer's box, which is
+// answered. Empty when the run gave none.
+std::string ResultOf(const Job& job, HWND tool, HWND box)
+{
+    char text[MAX_PATH * 3 + 1] = {};
+    if (box) {
+        TextOfBox(box, text, sizeof text);
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        PumpUntilIdle(tool, job.idleTitle);
+    } else if (job.resultField != 0) {
+        GetDlgItemTextA(tool, job.resultField, text, sizeof text);
+    }
+    return text;
+}
+
+// N windows of one job: their runs one after another, then all at once. Every run must give the
+// first one's result, and a comparison a box.
+int BenchMany(const Job& job, int count, char** args)
+{
+    std::vector<HWND> tools;
+    for (int k = 0; k < count; ++k) {
+        HWND tool = job.open(args);
+        if (!tool) {
+            return 1;
+        }
+        tools.push_back(tool);
+    }
+    const bool endsInBox = job.resultField == 0;
+    double oneAfterAnother = 0;
+    std::string first;
+    for (HWND tool : tools) {
+        const ToolRun run = TimeTool(tool, job.idleTitle);
+        oneAfterAnother += run.seconds;
+        if (!run.box && endsInBox) {
+            std::fprintf(stderr, "the comparer went idle without a result box\n");
+            return 1;
+        }
+        if (run.box && !endsInBox) {
+            return ReportBox(run.box);
+        }
+        const std::string result = ResultOf(job, tool, run.box);
+        first = first.empty() ? result : first;
+        if (result.empty() || result != first) {
+            std::fprintf(stderr, "a run one after another gave \"%s\", the first \"%s\"\n", result.c_str(),
+                         first.c_str());
+            return 1;
+        }
+    }
+    std::vector<HWND> boxes(tools.size());
+    const double atOnce = TimeToolsAtOnce(tools.data(), count, job.idleTitle, endsInBox, boxes.data());
+    for (size_t k = 0; k < tools.size(); ++k) {
+        if (boxes[k] && !endsInBox) {
+            return ReportBox(boxes[k]);
+        }
+        const std::string result = ResultOf(job, tools[k], boxes[k]);
+        if (result != first) {
+            std::fprintf(stderr, "a run at once gave \"%s\", the first \"%s\"\n", result.c_str(),
+                         first.c_str());
+            return 1;
+        }
+        DestroyWindow(tools[k]);
+    }
+    std::printf("%d %.4f %.4f %s\n", count, oneAfterAnother, atOnce, first.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 3 && std::strcmp(argv[1], "many") == 0) {
+        const int count = std::atoi(argv[2]);
+        for (const Job& job : kJobs) {
+            const bool reads = job.resultField != 0 || std::strcmp(job.name, "compare") == 0;
+            if (reads && count > 0 && std::strcmp(argv[3], job.name) == 0 && argc - 4 == job.argumentCount) {
+                return BenchMany(job, count, argv + 4);
+            }
+        }
+        return Usage();
+    }
     if (argc > 1 && std::strcmp(argv[1], kSeekPenaltyOption) == 0) {
         gSystemMedium = gQueryMedium;
         gQueryMedium = MediumWithSeekPenalty;

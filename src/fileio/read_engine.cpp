@@ -34,11 +34,16 @@ Sizes SizesOf(std::span<const FileToRead> files)
     return sizes;
 }
 
-ReadShape ShapeOf(const ReadPlan& plan, const ReadRequest& request)
+bool Cancelled(const ReadRequest& request)
+{
+    return request.cancel.pressed(request.cancel.button);
+}
+
+// The shape of a plan read in `stretches` stretches (one where the plan is one stream).
+ReadShape ShapeOf(const ReadPlan& plan, const ReadRequest& request, int stretches)
 {
     const Sizes sizes = SizesOf(request.files);
     const bool oneStream = plan.pattern == ReadPattern::Sequential;
-    const int stretches = oneStream ? 1 : StretchCount(sizes.shortest);
     const DWORD readSize = plan.readSize != 0 ? plan.readSize : request.pageCacheReadSize;
     // Two files in one stream are read in long runs of each in turn, so that a spinning disk
     // pays a seek for every run, not for every request the system splits the reads into.
@@ -47,7 +52,7 @@ ReadShape ShapeOf(const ReadPlan& plan, const ReadRequest& request)
     // A block need not be larger than the longest file, rounded up to whole pages.
     const int64_t room = (std::max<int64_t>(sizes.longest, 1) + 4095) / 4096 * 4096;
     const auto block = static_cast<DWORD>(std::min<int64_t>(blockSize, room));
-    return {stretches, block, std::min(readSize, block)};
+    return {oneStream ? 1 : stretches, block, std::min(readSize, block)};
 }
 
 size_t BytesOf(const ReadShape& shape, size_t files)
@@ -55,16 +60,108 @@ size_t BytesOf(const ReadShape& shape, size_t files)
     return static_cast<size_t>(shape.stretches) * files * shape.blockSize;
 }
 
-// The memory every stretch's blocks need, had before anything is read: for a medium that gives
-// no answer, enough for either way its probe may go, and for the probe itself.
-size_t ReservationFor(const ReadPlan& plan, const ReadRequest& request)
+// One stream in blocks of the tool's own size for the page cache: what a run reads in when the
+// process's budget has nothing more for it, and the least any run needs.
+ReadShape LeastShape(const ReadRequest& request)
+{
+    return ShapeOf({ReadPattern::Parallel, 0}, request, 1);
+}
+
+// One stream as the plan wants it, where its larger blocks can be had from the budget.
+ReadShape OneStream(const ReadPlan& plan, const ReadRequest& request, BudgetShare& share)
 {
     const size_t files = request.files.size();
-    if (plan.pattern != ReadPattern::Probe) {
-        return BytesOf(ShapeOf(plan, request), files);
+    const ReadShape least = LeastShape(request);
+    const ReadShape wanted = ShapeOf(plan, request, 1);
+    const size_t beyond = BytesOf(wanted, files) - std::min(BytesOf(wanted, files), BytesOf(least, files));
+    return share.TakeBytes(beyond) ? wanted : least;
+}
+
+// Stretches side by side, as many as the budget has threads and blocks for; one stream in the
+// least blocks when it has none.
+ReadShape SideBySide(const ReadRequest& request, int64_t shortest, BudgetShare& share)
+{
+    ReadShape shape = ShapeOf({ReadPattern::Parallel, 0}, request, StretchCount(shortest));
+    const size_t perStretch = request.files.size() * shape.blockSize;
+    shape.stretches = 1 + share.TakeStretches(shape.stretches - 1, perStretch);
+    return shape;
+}
+
+ReadPlan Combined(const ReadPlan* plans, size_t count)
+{
+    ReadPlan plan = plans[0];
+    for (size_t k = 1; k < count; ++k) {
+        plan = CombineReadPlans(plan, plans[k]);
     }
-    return std::max(BytesOf(ShapeOf({ReadPattern::Parallel, 0}, request), files),
-                    BytesOf(ShapeOf({ReadPattern::Sequential, kSequentialReadSize}, request), files));
+    return plan;
+}
+
+// How a medium that gives no answer is read: the files are probed, in file order, until one
+// wants one stream (its partners then need no probe). The probe reads into the stretches'
+// blocks, had for it at its size at least, which a fast medium keeps; a slow one lets them go
+// for a stream's. Without threads to read stretches with, nothing is probed. False on a Cancel
+// request.
+bool ProbedShape(const ReadRequest& request, const ReadPlan* asked, int64_t shortest, BudgetShare& share,
+                 ReadShape* shape, PageBuffer* blocks)
+{
+    const size_t files = request.files.size();
+    if (StretchCount(shortest) == 1) {
+        *shape = OneStream({ReadPattern::Sequential, kSequentialReadSize}, request, share);
+        return true;
+    }
+    *shape = SideBySide(request, shortest, share);
+    if (shape->stretches == 1) {
+        return true;
+    }
+    *blocks = AllocatePageBuffer(std::max<size_t>(BytesOf(*shape, files), kProbeReadSize));
+    if (!*blocks) {
+        share.GiveBackAll();
+        *shape = LeastShape(request);
+        return true;
+    }
+    std::array<ReadPlan, kMostReadFiles> probed{};
+    bool oneStream = false;
+    for (size_t k = 0; k < files; ++k) {
+        probed[k] = asked[k];
+        if (probed[k].pattern != ReadPattern::Probe || oneStream) {
+            continue;
+        }
+        if (Cancelled(request)) {
+            return false;
+        }
+        probed[k] = ProbeReads(request.files[k].file, shortest, blocks->get());
+        oneStream = probed[k].pattern == ReadPattern::Sequential;
+    }
+    const ReadPlan plan = Combined(probed.data(), files);
+    if (plan.pattern == ReadPattern::Sequential) {
+        blocks->reset();
+        share.GiveBackAll();
+        *shape = OneStream(plan, request, share);
+    }
+    return true;
+}
+
+// The shape the files are read in, decided before their blocks are had (but for a probe's),
+// and what the run takes of the process's budget for it. False on a Cancel request.
+bool ShapeFor(const ReadRequest& request, int64_t shortest, BudgetShare& share, ReadShape* shape,
+              PageBuffer* blocks)
+{
+    std::array<ReadPlan, kMostReadFiles> asked{};
+    for (size_t k = 0; k < request.files.size(); ++k) {
+        asked[k] = PlanReads(calls::QueryMedium(request.files[k].name));
+    }
+    const ReadPlan plan = Combined(asked.data(), request.files.size());
+    switch (plan.pattern) {
+    case ReadPattern::Sequential:
+        *shape = OneStream(plan, request, share);
+        return true;
+    case ReadPattern::Parallel:
+        *shape = SideBySide(request, shortest, share);
+        return true;
+    case ReadPattern::Probe:
+        break;
+    }
+    return ProbedShape(request, asked.data(), shortest, share, shape, blocks);
 }
 
 // What ended one stretch, and where.
@@ -85,11 +182,6 @@ struct EngineJob {
     std::atomic<int64_t> earliest{INT64_MAX};
     std::array<StretchFinding, kMostStretches> findings{};
 };
-
-bool Cancelled(const ReadRequest& request)
-{
-    return request.cancel.pressed(request.cancel.button);
-}
 
 enum class BlockEnd { Read, Failed, Cancelled };
 
@@ -193,43 +285,6 @@ void ReadStretch(void* context, int index, int64_t begin, int64_t end)
     ReadPasses(job, index, begin, end);
 }
 
-ReadPlan Combined(const ReadPlan* plans, size_t count)
-{
-    ReadPlan plan = plans[0];
-    for (size_t k = 1; k < count; ++k) {
-        plan = CombineReadPlans(plan, plans[k]);
-    }
-    return plan;
-}
-
-// The plan for the files: one stream when any of them wants it. A file on a medium that gives
-// no answer is probed (its first bytes read into `buffer`), in file order, until one wants one
-// stream: its partners then need no probe. False on a Cancel request.
-bool PlanReadsOf(const ReadRequest& request, const ReadPlan* asked, unsigned char* buffer, int64_t shortest,
-                 ReadPlan* plan)
-{
-    const size_t files = request.files.size();
-    *plan = Combined(asked, files);
-    if (plan->pattern != ReadPattern::Probe) {
-        return true;
-    }
-    std::array<ReadPlan, kMostReadFiles> probed{};
-    bool oneStream = false;
-    for (size_t k = 0; k < files; ++k) {
-        probed[k] = asked[k];
-        if (probed[k].pattern != ReadPattern::Probe || oneStream) {
-            continue;
-        }
-        if (Cancelled(request)) {
-            return false;
-        }
-        probed[k] = ProbeReads(request.files[k].file, shortest, buffer);
-        oneStream = probed[k].pattern == ReadPattern::Sequential;
-    }
-    *plan = Combined(probed.data(), files);
-    return true;
-}
-
 bool SizesUnchanged(std::span<const FileToRead> files)
 {
     for (const FileToRead& file : files) {
@@ -282,19 +337,23 @@ ReadOutcome ReadFiles(const ReadRequest& request)
     job.request = &request;
     job.files = request.files.size();
     job.shortest = SizesOf(request.files).shortest;
-    std::array<ReadPlan, kMostReadFiles> asked{};
-    for (size_t k = 0; k < job.files; ++k) {
-        asked[k] = PlanReads(calls::QueryMedium(request.files[k].name));
+    BudgetShare share(ProcessReadBudget());
+    if (!ShapeFor(request, job.shortest, share, &job.shape, &job.blocks)) {
+        return EndedEarly(ReadEnd::Cancelled);
     }
-    job.blocks = AllocatePageBuffer(ReservationFor(Combined(asked.data(), job.files), request));
+    if (!job.blocks) {
+        job.blocks = AllocatePageBuffer(BytesOf(job.shape, job.files));
+    }
+    const ReadShape least = LeastShape(request);
+    if (!job.blocks && BytesOf(job.shape, job.files) > BytesOf(least, job.files)) {
+        // The extra is not to be had after all: the run reads with the least.
+        share.GiveBackAll();
+        job.shape = least;
+        job.blocks = AllocatePageBuffer(BytesOf(job.shape, job.files));
+    }
     if (!job.blocks) {
         return EndedEarly(ReadEnd::NoMemory);
     }
-    ReadPlan plan = {};
-    if (!PlanReadsOf(request, asked.data(), job.blocks.get(), job.shortest, &plan)) {
-        return EndedEarly(ReadEnd::Cancelled);
-    }
-    job.shape = ShapeOf(plan, request);
     std::array<std::array<FileOwner, kMostStretches>, kMostReadFiles> reopened;
     for (size_t k = 0; k < job.files; ++k) {
         // A reopened handle that holds another file would read what the name names by now.

@@ -55,7 +55,7 @@ enum class ReadEnd {
     Complete,   // every byte read and given to the work, nothing decided; no file changed
     Decided,    // a pass decided, the earliest of all in file order; no file changed
     ReadError,  // a read failed, a file was cut short, grew or was replaced, before any decision
-    NoMemory,   // the buffers could not be had
+    NoMemory,   // not even the least buffers could be had
     Cancelled,  // Cancel was pressed before anything was decided
 };
 
@@ -66,8 +66,12 @@ struct ReadOutcome {
     int64_t offset;  // Decided: where that pass starts, in every file
 };
 
-// Reads the files as their media want and as a single reader going from the first byte would
-// have met what it finds: the earliest decision or read error in file order, or a Cancel
-// before it, ends the run. Stretch k of the shortest file (StretchBounds) goes to the work with
-// `stretch` k; the stretches run at the same time, so the work keeps what it learns per stretch.
+// Reads the files as their media want, as far as the process's budget goes, and as a single
+// reader going from the first byte would have met what it finds: the earliest decision or read
+// error in file order, or a Cancel before it, ends the run. Stretch k of the shortest file
+// (StretchBounds) goes to the work with `stretch` k; the stretches run at the same time, so the
+// work keeps what it learns per stretch. The plan is made before the blocks are had, and they are
+// no larger than it reads with. Threads for stretches beyond the caller's own, and blocks larger
+// than one of pageCacheReadSize per file, come from ProcessReadBudget: a run that finds less
+// there reads in fewer stretches, or in one stream in such blocks.
 ReadOutcome ReadFiles(const ReadRequest& request);

@@ -27,16 +27,27 @@ DWORD WINAPI StretchThread(LPVOID parameter)
     return 0;
 }
 
+int Processors()
+{
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    return static_cast<int>(system.dwNumberOfProcessors);
+}
+
 }  // namespace
+
+ReadBudget& ProcessReadBudget()
+{
+    static ReadBudget budget{{Processors() < 1 ? 1 : Processors()}, {int64_t{kSharedBufferAllowance}}};
+    return budget;
+}
 
 int StretchCount(int64_t length)
 {
     if (length < kSmallestSplitFile) {
         return 1;
     }
-    SYSTEM_INFO system;
-    GetSystemInfo(&system);
-    const int processors = static_cast<int>(system.dwNumberOfProcessors);
+    const int processors = Processors();
     return processors < 2 ? 2 : (processors > kMostStretches ? kMostStretches : processors);
 }
 

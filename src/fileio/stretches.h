@@ -8,11 +8,21 @@
 #include <array>
 #include <cstdint>
 
+#include "fileio/core/read_budget.h"
 #include "fileio/file_io.h"
 
 // Files below this size are worked on in one stretch: threads would cost more than they give.
 constexpr int64_t kSmallestSplitFile = 16 * 1024 * 1024;
 constexpr int kMostStretches = 4;
+
+// The larger buffers of all runs at once, beyond each run's small ones: the stretches' blocks,
+// and one stream's long runs where a medium wants them. Enough for two comparisons in one
+// stream, or several runs in stretches, a small share of a 32-bit process's address space.
+constexpr size_t kSharedBufferAllowance = 64 * 1024 * 1024;
+
+// The process's one budget for reading: a reader thread per processor beyond the runs' own
+// workers, and kSharedBufferAllowance bytes.
+ReadBudget& ProcessReadBudget();
 
 // How many stretches a file of `length` bytes is worked on in: one for a small file, else one
 // per processor, two at the least and kMostStretches at the most.

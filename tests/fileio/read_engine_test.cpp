@@ -725,7 +725,7 @@ TEST_F(ReadEngineChanges, StretchesThatWouldReadAnotherFileGiveAReadError)
     }
 }
 
-// Cancel is tested once before the blocks are had, before the probe and before every read:
+// Cancel is tested once before anything is had, before the probe and before every read:
 // pressed at the n-th test, the run has made the reads before it and no other.
 TEST_F(ReadEngine, CancelIsTestedBeforeEveryRead)
 {
@@ -738,14 +738,15 @@ TEST_F(ReadEngine, CancelIsTestedBeforeEveryRead)
         size_t files;
         long atTest;
         size_t reads;
+        size_t blocks;  // had before the Cancel: the probe's buffer, the run's blocks
     } rows[] = {
-        {"pressed before the run", kUsbStick, 1, 1, 0},
-        {"before the first read", kUsbStick, 1, 2, 0},
-        {"before the third read", kUsbStick, 1, 4, 2},
-        {"before the probe", kSilentDisk, 1, 2, 0},
-        {"after the probe, before the first read", kSilentDisk, 1, 3, 1},
+        {"pressed before the run", kUsbStick, 1, 1, 0, 0},
+        {"before the first read", kUsbStick, 1, 2, 0, 1},
+        {"before the third read", kUsbStick, 1, 4, 2, 1},
+        {"before the probe", kSilentDisk, 1, 2, 0, 1},
+        {"after the probe, before the first read", kSilentDisk, 1, 3, 1, 2},
         // A pass of two files in one stream reads a run of file one, four reads, then of file two.
-        {"before file two's first read", kUsbStick, 2, 6, 4},
+        {"before file two's first read", kUsbStick, 2, 6, 4, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.when);
@@ -765,8 +766,7 @@ TEST_F(ReadEngine, CancelIsTestedBeforeEveryRead)
 
         EXPECT_EQ(outcome.end, ReadEnd::Cancelled);
         EXPECT_EQ(log.reads().size(), row.reads);
-        EXPECT_EQ(blocks.asked(), row.atTest == 1 ? 0u : 1u)
-            << "the blocks are had once, after the first test";
+        EXPECT_EQ(blocks.asked(), row.blocks);
     }
     // In stretches side by side, each stretch stops at its next test.
     const FakeMedia stretches(kSolidStateDisk);
@@ -790,6 +790,243 @@ TEST_F(ReadEngine, WithoutMemoryForTheBlocksNothingIsRead)
     EXPECT_EQ(Run({file}, watcher).end, ReadEnd::NoMemory);
     EXPECT_TRUE(log.reads().empty());
     EXPECT_TRUE(NobodyHoldsOpen(file));
+}
+
+// The size of every block of the workers' copy memory asked for while it lives, and a size above
+// which each is refused, as an address space with no room that large left would.
+class CopyBlocks {
+public:
+    explicit CopyBlocks(size_t largest = SIZE_MAX)
+        : fake_([this, largest](const BlockCall& call, const NextOf<BlockCall>& next) -> void* {
+              if (call.role != BlockRole::Copy) {
+                  return next(call);
+              }
+              sizes_.push_back(call.size);
+              return call.size > largest ? nullptr : next(call);
+          })
+    {
+    }
+    const std::vector<size_t>& sizes() const { return sizes_; }
+
+private:
+    std::vector<size_t> sizes_;  // the engine asks on the test's own thread
+    ActiveFake<BlockCall> fake_;
+};
+
+// While it lives, the process's read budget holds no more than `threads` threads and `bytes`
+// bytes for the runs; the rest is held here, and given back at the end.
+class BudgetLeft {
+public:
+    BudgetLeft(int64_t threads, int64_t bytes)
+    {
+        ReadBudget& budget = ProcessReadBudget();
+        held_threads_ = TakeUpTo(budget.threads, budget.threads.left - threads);
+        held_bytes_ = TakeUpTo(budget.bytes, budget.bytes.left - bytes);
+    }
+    ~BudgetLeft()
+    {
+        GiveBack(ProcessReadBudget().threads, held_threads_);
+        GiveBack(ProcessReadBudget().bytes, held_bytes_);
+    }
+    BudgetLeft(const BudgetLeft&) = delete;
+    BudgetLeft& operator=(const BudgetLeft&) = delete;
+
+private:
+    int64_t held_threads_ = 0;
+    int64_t held_bytes_ = 0;
+};
+
+// The plan is made first, then its blocks are had, and no more than it reads with: a small file
+// gets no more than its own size, stretches of the page cache their blocks alone, and the long
+// runs of one stream only where the medium wants one. A probe reads into the stretches' blocks,
+// which a medium read fast keeps and one read slowly lets go for a stream's.
+TEST_F(ReadEngine, TheBlocksAreWhatThePlanReadsWith)
+{
+    const Bytes large = PatternBytes(kLarge, 5);
+    const Bytes small = PatternBytes(1000, 6);
+    // Read in one stretch anyway, so never probed.
+    const Bytes medium = PatternBytes(static_cast<size_t>(kSmallestSplitFile) - 4096, 7);
+    const std::string largeOne = Write("large-one.bin", large);
+    const std::string largeTwo = Write("large-two.bin", large);
+    const std::string smallOne = Write("small-one.bin", small);
+    const std::string smallTwo = Write("small-two.bin", small);
+    const std::string mediumOne = Write("medium-one.bin", medium);
+    const size_t stretches = static_cast<size_t>(StretchCount(static_cast<int64_t>(kLarge)));
+    // The stretches' blocks, as large as the probe's read at least.
+    const size_t forProbeOne = std::max<size_t>(stretches * kCacheRead, kProbeReadSize);
+    const size_t forProbeTwo = std::max<size_t>(stretches * 2 * kCacheRead, kProbeReadSize);
+    const struct {
+        const char* what;
+        MediumFacts medium;
+        Probe probe;
+        std::vector<std::string> files;
+        const Bytes* bytes;
+        std::vector<size_t> blocks;
+    } rows[] = {
+        {"a small file on a disk that says nothing", kSilentDisk, Probe::Fast, {smallOne}, &small, {4096}},
+        {"two small files on a stick", kUsbStick, Probe::None, {smallOne, smallTwo}, &small, {2 * 4096}},
+        {"a file below the stretches' size, unprobed",
+         kSilentDisk,
+         Probe::Fast,
+         {mediumOne},
+         &medium,
+         {kSequentialReadSize}},
+        {"a large file in stretches",
+         kSolidStateDisk,
+         Probe::None,
+         {largeOne},
+         &large,
+         {stretches * kCacheRead}},
+        {"two large files in stretches",
+         kSolidStateDisk,
+         Probe::None,
+         {largeOne, largeTwo},
+         &large,
+         {stretches * 2 * kCacheRead}},
+        {"a large file probed fast", kSilentDisk, Probe::Fast, {largeOne}, &large, {forProbeOne}},
+        {"two large files probed fast",
+         kSilentDisk,
+         Probe::Fast,
+         {largeOne, largeTwo},
+         &large,
+         {forProbeTwo}},
+        {"a large file probed slow",
+         kSilentDisk,
+         Probe::Slow,
+         {largeOne},
+         &large,
+         {forProbeOne, kSequentialReadSize}},
+        {"two large files probed slow",
+         kSilentDisk,
+         Probe::Slow,
+         {largeOne, largeTwo},
+         &large,
+         {forProbeTwo, 2 * kSequentialRunSize}},
+        {"a large file on a stick", kUsbStick, Probe::None, {largeOne}, &large, {kSequentialReadSize}},
+        {"two large files on a stick",
+         kUsbStick,
+         Probe::None,
+         {largeOne, largeTwo},
+         &large,
+         {2 * kSequentialRunSize}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const FakeMedia media(row.medium);
+        const ProbeTime time(row.probe == Probe::Slow ? kSlowProbeMicroseconds : kFastProbeMicroseconds);
+        Watcher watcher;
+        watcher.own.assign(row.files.size(), row.bytes);
+        watcher.ends = row.files.size() == 2;
+        const CopyBlocks blocks;
+        const ReadOutcome outcome =
+            Run(row.files, watcher,
+                watcher.ends ? LastStretch::ReadsOnUntilDecided : LastStretch::EndsWithShortest);
+        EXPECT_EQ(outcome.end, watcher.ends ? ReadEnd::Decided : ReadEnd::Complete);
+        EXPECT_EQ(watcher.wrong(), 0);
+        EXPECT_EQ(blocks.sizes(), row.blocks);
+    }
+}
+
+// Reader threads beyond the run's own and larger blocks come from the process's budget. A run
+// that finds less there reads in fewer stretches, and one that finds nothing reads one stream in
+// blocks of the tool's own size; every byte still comes, and the run gives back what it took.
+TEST_F(ReadEngine, ARunReadsWithWhatTheBudgetHasLeft)
+{
+    const Bytes bytes = PatternBytes(kLarge, 9);
+    const std::string one = Write("one.bin", bytes);
+    const std::string two = Write("two.bin", bytes);
+    const int stretches = StretchCount(static_cast<int64_t>(kLarge));
+    const auto size = static_cast<int64_t>(kLarge);
+    const int64_t all = kSharedBufferAllowance;
+    const struct {
+        const char* what;
+        MediumFacts medium;
+        int files;
+        int64_t threads;
+        int64_t bytes;
+        int read;       // in how many stretches
+        size_t probes;  // reads of a probe
+        DWORD largest;  // read at most
+    } rows[] = {
+        {"no thread left", kSolidStateDisk, 1, 0, all, 1, 0, kCacheRead},
+        {"one thread left", kSolidStateDisk, 1, 1, all, 2, 0, kCacheRead},
+        {"blocks for one more stretch of two files", kSolidStateDisk, 2, 15, 2 * kCacheRead, 2, 0,
+         kCacheRead},
+        // Nothing to read stretches with: the probe could not change the plan.
+        {"no thread left for a disk that says nothing", kSilentDisk, 1, 0, all, 1, 0, kCacheRead},
+        {"no large blocks left for a stick", kUsbStick, 1, 15, kSequentialReadSize - kCacheRead - 1, 1, 0,
+         kCacheRead},
+        {"no long runs left for two files on a stick", kUsbStick, 2, 15,
+         2 * kSequentialRunSize - 2 * kCacheRead - 1, 1, 0, kCacheRead},
+        {"large blocks just enough for a stick", kUsbStick, 1, 0, kSequentialReadSize - kCacheRead, 1, 0,
+         kSequentialReadSize},
+    };
+    const ReadBudget& budget = ProcessReadBudget();
+    const int64_t threadsBefore = budget.threads.left;
+    const int64_t bytesBefore = budget.bytes.left;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const FakeMedia media(row.medium);
+        const ProbeTime fast(kFastProbeMicroseconds);
+        const bool pair = row.files == 2;
+        Watcher watcher;
+        watcher.own.assign(static_cast<size_t>(row.files), &bytes);
+        watcher.ends = pair;
+        ReadLog log;
+        {
+            const BudgetLeft left(row.threads, row.bytes);
+            const ReadOutcome outcome =
+                pair ? Run({one, two}, watcher, LastStretch::ReadsOnUntilDecided) : Run({one}, watcher);
+            EXPECT_EQ(outcome.end, pair ? ReadEnd::Decided : ReadEnd::Complete);
+            EXPECT_EQ(outcome.stretches, row.read);
+            EXPECT_EQ(budget.threads.left, row.threads) << "the run gave back its threads";
+            EXPECT_EQ(budget.bytes.left, row.bytes) << "and its bytes";
+        }
+        EXPECT_EQ(watcher.wrong(), 0);
+        const Reads reads = SplitProbes(log.reads());
+        EXPECT_EQ(reads.probes.size(), row.probes);
+        DWORD largest = 0;
+        for (const LoggedRead& read : reads.rest) {
+            largest = std::max(largest, read.size);
+        }
+        EXPECT_EQ(largest, row.largest);
+        if (row.read > 1) {
+            EXPECT_TRUE(ReadInStretches(reads.rest, row.read, size, !pair));
+        }
+    }
+    EXPECT_EQ(budget.threads.left, threadsBefore);
+    EXPECT_EQ(budget.bytes.left, bytesBefore);
+    EXPECT_GT(stretches, 2) << "the rows above need a budget of more than one further stretch";
+}
+
+// Where the blocks a plan wants cannot be had, the run reads with the least instead; only
+// when even those cannot be had has it no memory.
+TEST_F(ReadEngine, BlocksThatCannotBeHadGiveTheLeastInstead)
+{
+    const Bytes bytes = PatternBytes(kLarge, 10);
+    const std::string one = Write("one.bin", bytes);
+    const std::string two = Write("two.bin", bytes);
+    for (const MediumFacts& medium : {kSolidStateDisk, kUsbStick}) {
+        SCOPED_TRACE(medium.driveType == DRIVE_FIXED ? "stretches" : "one stream");
+        const FakeMedia media(medium);
+        Watcher watcher;
+        watcher.own = {&bytes, &bytes};
+        watcher.ends = true;
+        const CopyBlocks blocks(2 * kCacheRead);
+        const ReadOutcome outcome = Run({one, two}, watcher, LastStretch::ReadsOnUntilDecided);
+        EXPECT_EQ(outcome.end, ReadEnd::Decided);
+        EXPECT_EQ(outcome.offset, static_cast<int64_t>(kLarge));
+        EXPECT_EQ(outcome.stretches, 1);
+        EXPECT_EQ(watcher.wrong(), 0);
+        ASSERT_EQ(blocks.sizes().size(), 2u);
+        EXPECT_EQ(blocks.sizes()[1], 2 * kCacheRead);
+    }
+    const FakeMedia media(kSolidStateDisk);
+    Watcher watcher;
+    watcher.own = {&bytes};
+    const CopyBlocks none(kCacheRead - 1);
+    EXPECT_EQ(Run({one}, watcher).end, ReadEnd::NoMemory);
+    EXPECT_EQ(none.sizes().size(), 2u) << "the stretches' blocks, then the least";
 }
 
 }  // namespace
