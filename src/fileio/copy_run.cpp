@@ -36,13 +36,19 @@ TargetRoom RoomOnVolumeOf(const char* target, int64_t largestFile, int64_t total
     return total > volume.freeBytes ? TargetRoom::TooLittle : TargetRoom::Enough;
 }
 
-CopyRun::CopyRun(StopTest stop, HWND stopWindow) : behind_(kRunSize), stop_(stop), stopWindow_(stopWindow) {}
+// Chunks written behind the reads need two chunks' room; the larger buffers of runs are had
+// only where the media want runs.
+CopyRun::CopyRun(StopTest stop, HWND stopWindow) : behind_(kChunkSize), stop_(stop), stopWindow_(stopWindow)
+{
+}
 
 bool CopyRun::ChooseReads(const MediumFacts& sourceMedium, const MediumFacts& targetMedium, HANDLE source)
 {
     bool readable = true;
-    runSize_ = CopiesInRuns(sourceMedium, targetMedium, source, behind_.NextBuffer(), &readable) ? kRunSize
-                                                                                                 : kChunkSize;
+    const bool runs = CopiesInRuns(sourceMedium, targetMedium, source, behind_.NextBuffer(), &readable);
+    // Without the memory for runs the copy writes its chunks behind its reads, as on any other
+    // medium: slower there, never a failure.
+    runSize_ = runs && behind_.Grow(kRunSize) ? kRunSize : kChunkSize;
     return readable;
 }
 

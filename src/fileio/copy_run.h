@@ -20,6 +20,8 @@ constexpr DWORD kChunkSize = 1024 * 1024;
 // stick writes it well within the time Cancel may take.
 constexpr DWORD kRunSize = 4 * 1024 * 1024;
 static_assert(kRunSize % kChunkSize == 0, "a run is whole chunks");
+// The probe of a medium that gives no answer reads into one chunk's buffer.
+static_assert(kProbeReadSize <= kChunkSize);
 
 // Whether the volume that holds `target` (a name that need not exist yet) can take `total`
 // bytes in files of `largestFile` bytes at the most, as far as it can be known before the

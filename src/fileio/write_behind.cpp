@@ -1,5 +1,7 @@
 #include "fileio/write_behind.h"
 
+#include <utility>
+
 #include "common/system_calls.h"
 
 namespace {
@@ -20,6 +22,20 @@ WriteBehind::WriteBehind(DWORD chunkSize) : chunkSize_(chunkSize), buffers_(Allo
     // Without a thread of its own the chunks are still written, one after the other.
     thread_.reset(calls::StartThread(ThreadRole::Writer, kWriterStack, WriterThread, this,
                                      STACK_SIZE_PARAM_IS_A_RESERVATION, &id));
+}
+
+bool WriteBehind::Grow(DWORD chunkSize)
+{
+    PageBuffer larger = AllocatePageBuffer(2 * static_cast<size_t>(chunkSize));
+    if (!larger) {
+        return false;
+    }
+    // Nothing has been handed over yet, so the writer waits and holds no buffer.
+    AcquireSRWLockExclusive(&lock_);
+    buffers_ = std::move(larger);
+    chunkSize_ = chunkSize;
+    ReleaseSRWLockExclusive(&lock_);
+    return true;
 }
 
 WriteBehind::~WriteBehind()

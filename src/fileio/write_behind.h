@@ -19,6 +19,9 @@ public:
 
     // False when the buffers could not be had.
     bool ready() const { return static_cast<bool>(buffers_); }
+    // Makes each of the two buffers `chunkSize` bytes, before the first hand-over; false, with
+    // the buffers as they were, when the memory cannot be had.
+    bool Grow(DWORD chunkSize);
     // The buffer to read the next chunk into, once the writer is done with it.
     unsigned char* NextBuffer();
     // Queues the first `length` bytes of the buffer NextBuffer gave, to be written to `file`.
