@@ -1,5 +1,6 @@
 #include "fileio/write_behind.h"
 
+#include "checksum/core/crc32.h"
 #include "common/system_calls.h"
 
 namespace {
@@ -11,7 +12,8 @@ constexpr SIZE_T kWriterStack = 64 * 1024;
 
 }  // namespace
 
-WriteBehind::WriteBehind(DWORD chunkSize) : chunkSize_(chunkSize), buffers_(AllocatePageBuffer(2 * chunkSize))
+WriteBehind::WriteBehind(DWORD chunkSize)
+    : chunkSize_(chunkSize), buffers_(AllocatePageBuffer(2 * chunkSize)), crc_(kCrc32Preset)
 {
     if (!buffers_) {
         return;
@@ -51,13 +53,13 @@ bool WriteBehind::HandOver(HANDLE file, DWORD length)
         if (failed_) {
             return false;
         }
-        failed_ = !WriteToFile(file, buffers_.get() + static_cast<size_t>(filling_) * chunkSize_, length);
+        failed_ = !WriteSlot(filling_, {true, summing_, file, length});
         return !failed_;
     }
     AcquireSRWLockExclusive(&lock_);
     const bool accepted = !failed_;
     if (accepted) {
-        slots_[filling_] = {true, file, length};
+        slots_[filling_] = {true, summing_, file, length};
         filling_ ^= 1;
         WakeAllConditionVariable(&changed_);
     }
@@ -77,6 +79,32 @@ bool WriteBehind::Drain()
     const bool ok = !failed_;
     ReleaseSRWLockExclusive(&lock_);
     return ok;
+}
+
+WriteBehind::Sum WriteBehind::TakeSum()
+{
+    Drain();
+    AcquireSRWLockExclusive(&lock_);
+    const Sum sum = {~crc_, summedBytes_};
+    crc_ = kCrc32Preset;
+    summedBytes_ = 0;
+    ReleaseSRWLockExclusive(&lock_);
+    return sum;
+}
+
+bool WriteBehind::WriteSlot(int slot, const Slot& what)
+{
+    const unsigned char* bytes = buffers_.get() + static_cast<size_t>(slot) * chunkSize_;
+    if (!WriteToFile(what.file, bytes, what.length)) {
+        return false;
+    }
+    if (what.summed) {
+        // Only this thread changes the register while chunks are queued; the worker reads it
+        // once they are all written.
+        crc_ = Crc32Update(crc_, bytes, what.length);
+        summedBytes_ += what.length;
+    }
+    return true;
 }
 
 bool WriteBehind::failed()
@@ -107,9 +135,7 @@ void WriteBehind::WriteChunks()
         const bool skip = failed_;
         ReleaseSRWLockExclusive(&lock_);
         // After a failed write nothing more goes to disk: the chunks behind it would leave a gap.
-        const bool written =
-            skip ||
-            WriteToFile(slot.file, buffers_.get() + static_cast<size_t>(writing_) * chunkSize_, slot.length);
+        const bool written = skip || WriteSlot(writing_, slot);
         AcquireSRWLockExclusive(&lock_);
         failed_ = failed_ || !written;
         slots_[writing_].full = false;
@@ -117,4 +143,9 @@ void WriteBehind::WriteChunks()
         WakeAllConditionVariable(&changed_);
     }
     ReleaseSRWLockExclusive(&lock_);
+}
+
+WriteBehind::Sum SumOfBoth(const WriteBehind::Sum& first, const WriteBehind::Sum& next)
+{
+    return {Crc32Combine(first.crc, next.crc, static_cast<uint64_t>(next.bytes)), first.bytes + next.bytes};
 }

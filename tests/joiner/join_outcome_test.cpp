@@ -32,6 +32,10 @@ TEST(JoinOutcome, EachFailureShowsTheBoxTheJoinerMustShow)
         {"a part cannot be held for the check",
          JoinFailure::PartsNotDeleted,
          {true, BoxText::Detail, nullptr, "Parts Not Deleted"}},
+        {"a part, or the joined file, is not what the checksum file says", JoinFailure::PartDamaged,
+         NamingTheFile("Part Is Damaged")},
+        {"a part past the last one the checksum file lists", JoinFailure::PartNotListed,
+         NamingTheFile("Part Not In Checksum File")},
     };
     ExpectTableShows(kJoinBoxes, JoinBox, rows);
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <source_location>
 #include <string>
@@ -58,6 +59,30 @@ std::vector<uint8_t> JoinParts(const std::string& base, PartStyle style, int64_t
         ++*count;
     }
     return joined;
+}
+
+// The checksum file a split of `input` into the parts of `base` must write, made from the parts
+// on disk with the test's own CRC: a comment naming the input, a line per part in upper-case
+// digits, and one for the whole file under the base's name.
+std::string ExpectedChecksumText(const std::string& input, const std::string& base, PartStyle style,
+                                 int64_t parts)
+{
+    auto upper = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](char c) { return static_cast<char>(toupper(c)); });
+        return text;
+    };
+    std::string text = "; The parts of " + BaseName(input) + "\r\n";
+    for (int64_t number = 1; number <= parts; ++number) {
+        const std::string part = PartName(base, style, number);
+        text += BaseName(part) + " " + upper(ReferenceFileCrc(part)) + "\r\n";
+    }
+    return text + BaseName(base) + " " + upper(ReferenceFileCrc(input)) + "\r\n";
+}
+
+std::string TextOf(const std::vector<uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
 }
 
 class SplitWorker : public ::testing::Test {
@@ -193,14 +218,19 @@ TEST_F(SplitWorker, WritesNamedPartsOfTheSplitSizeWithOneTitlePerPart)
                 << name << " holds the wrong slice";
             offset += part.size();
         }
-        std::sort(expected.begin(), expected.end());
+        // An empty input gives no part to check, and no checksum file.
+        if (!row.parts.empty()) {
+            expected.push_back(BaseName(base) + ".sfv");
+            EXPECT_EQ(TextOf(ReadBytes(base + ".sfv")),
+                      ExpectedChecksumText(input, base, row.style, static_cast<int64_t>(row.parts.size())));
+        }
         const std::string partsFolder = base.substr(0, base.find_last_of('\\'));
         std::vector<std::string> names = FolderNames(partsFolder);
         if (row.besideInput) {
             expected.push_back("movie.avi");
-            std::sort(expected.begin(), expected.end());
         }
-        EXPECT_EQ(names, expected) << "exactly the parts, nothing else";
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected) << "exactly the parts and their checksum file, nothing else";
         EXPECT_EQ(ReadBytes(input), content) << "the input is only read";
     }
 }
@@ -409,6 +439,7 @@ TEST_F(SplitWorker, LargestAcceptedSplitSizesGiveOnePart)
         EXPECT_EQ(ReadBytes(input + ".001"), ReadBytes(input));
         EXPECT_FALSE(FileExists(input + ".002"));
         DeleteFileA((input + ".001").c_str());
+        DeleteFileA((input + ".sfv").c_str());
     }
 }
 
@@ -530,6 +561,7 @@ TEST_F(SplitWorker, DriveThatCannotTakeTheSeriesRefusesItBeforeTheFirstByte)
         for (int64_t number = 1; number <= count; ++number) {
             DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
         }
+        DeleteFileA((base + ".sfv").c_str());
     }
 }
 
@@ -545,7 +577,7 @@ TEST_F(SplitWorker, PartsOnARemovableDriveAreFlushedEachInTurn)
         int flushes;
     };
     for (const Row& row :
-         {Row{DRIVE_REMOVABLE, false, 4}, Row{DRIVE_FIXED, false, 0}, Row{DRIVE_REMOVABLE, true, 1}}) {
+         {Row{DRIVE_REMOVABLE, false, 5}, Row{DRIVE_FIXED, false, 0}, Row{DRIVE_REMOVABLE, true, 1}}) {
         SCOPED_TRACE(std::to_string(row.driveType) + (row.fails ? ", failing" : ""));
         const FakeMedia medium({row.driveType, SeekPenalty::Unknown});
         const FlushCount flushes(row.fails);
@@ -568,6 +600,7 @@ TEST_F(SplitWorker, PartsOnARemovableDriveAreFlushedEachInTurn)
         for (int64_t number = 1; number <= count; ++number) {
             DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
         }
+        DeleteFileA((base + ".sfv").c_str());
     }
 }
 
@@ -577,7 +610,7 @@ TEST_F(SplitWorker, NineHundredNinetyNinePartsFitTheThreeDigitStyle)
     Fill(input, "", "1", SplitUnitByte, PartStyleThreeDigit);
     const std::vector<SeenBox> boxes = Run();
     EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
-    EXPECT_EQ(FolderNames(dir_.path()).size(), 1000u);
+    EXPECT_EQ(FolderNames(dir_.path()).size(), 1001u) << "the input, 999 parts and their checksum file";
     EXPECT_EQ(FileSize(input + ".999"), 1);
     EXPECT_EQ(titles_->texts().size(), 1001u);
     EXPECT_EQ(titles_->texts()[999], "Splitting File...Part 999/999");
@@ -745,6 +778,7 @@ TEST_F(SplitWorker, ReadFaultsStopTheSplitWithABoxAndLeaveAPrefix)
         EXPECT_TRUE(std::equal(joined.begin(), joined.end(), bytes.begin())) << "the parts are a prefix";
         EXPECT_EQ(count, c.offset / kMegabyte + 1) << "no part after the one that failed";
         EXPECT_TRUE(IsIdle(window_, kSplitterStates));
+        EXPECT_FALSE(FileExists(base + ".sfv")) << "a failed split writes no checksum file";
         for (int64_t number = 1; number <= count; ++number) {
             DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
         }
@@ -790,6 +824,7 @@ TEST_F(SplitWorker, WriteFaultsStopTheSplitWithABoxNamingThePart)
         EXPECT_TRUE(std::equal(joined.begin(), joined.end(), bytes.begin())) << "the parts are a prefix";
         EXPECT_EQ(count, failedPart) << "no part after the one that failed";
         EXPECT_TRUE(IsIdle(window_, kSplitterStates));
+        EXPECT_FALSE(FileExists(base + ".sfv")) << "a failed split writes no checksum file";
         for (int64_t number = 1; number <= count; ++number) {
             DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
         }
@@ -820,7 +855,10 @@ TEST_F(SplitWorker, MovesRunsWhereTheInputOrThePartsMediumWantsThem)
         EXPECT_EQ(count, 2);
         EXPECT_EQ(writers.count(), 1) << "one writer for every part";
         const auto mb = static_cast<DWORD>(kMegabyte);
-        ExpectCopiedAsTheMediumWants(log, row.source, {4 * mb, 4 * mb, 2 * mb, 4 * mb, 4 * mb, 5}, 19);
+        // The parts' chunks, then the checksum file's text in one write.
+        const auto checksumFile = static_cast<DWORD>(FileSize(out.File("film.avi.sfv")));
+        ExpectCopiedAsTheMediumWants(log, row.source,
+                                     {4 * mb, 4 * mb, 2 * mb, 4 * mb, 4 * mb, 5, checksumFile}, 20);
     }
 }
 
