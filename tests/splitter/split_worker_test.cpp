@@ -327,6 +327,65 @@ TEST_F(SplitWorker, ExistingPartCancelledWritesNothing)
     EXPECT_TRUE(IsIdle(window_, kSplitterStates));
 }
 
+// The checksum file's name is one of the series': a file or a folder of that name, from an
+// older split, is met before the first byte with the box of a name that is taken. Cancel writes
+// nothing; Retry once it is gone splits, and the new checksum file is the series'.
+TEST_F(SplitWorker, OlderChecksumFileIsMetBeforeTheFirstByte)
+{
+    const std::string input = MakeInput("input.bin", 3 * kMegabyte + 1);
+    const std::string checksumFile = input + ".sfv";
+    for (bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder" : "a file");
+        if (folder) {
+            ASSERT_TRUE(CreateDirectoryA(checksumFile.c_str(), nullptr));
+        } else {
+            ASSERT_TRUE(WriteBytes(checksumFile, {'o', 'l', 'd'}));
+        }
+        Fill(input, "", "1", SplitUnitMB, PartStyleThreeDigit);
+
+        const std::vector<SeenBox> cancelled = Run({IDCANCEL});
+
+        ASSERT_EQ(cancelled.size(), 1u) << DescribeBoxes(cancelled);
+        EXPECT_TRUE(cancelled[0].retryCancel);
+        EXPECT_EQ(cancelled[0].caption, "Unable To Create File");
+        EXPECT_EQ(cancelled[0].text, checksumFile);
+        EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"input.bin", "input.bin.sfv"}));
+        EXPECT_EQ(titles_->texts(), ProgressTitles(0));
+
+        const std::vector<SeenBox> retried = Run({IDRETRY}, [&](size_t) {
+            if (folder) {
+                RemoveDirectoryA(checksumFile.c_str());
+            } else {
+                DeleteFileA(checksumFile.c_str());
+            }
+        });
+
+        ASSERT_EQ(retried.size(), 1u) << DescribeBoxes(retried);
+        EXPECT_EQ(retried[0].text, checksumFile);
+        EXPECT_EQ(TextOf(ReadBytes(checksumFile)),
+                  ExpectedChecksumText(input, input, PartStyleThreeDigit, 4));
+        for (int64_t number = 1; number <= 4; ++number) {
+            DeleteFileA(PartName(input, PartStyleThreeDigit, number).c_str());
+        }
+        DeleteFileA(checksumFile.c_str());
+    }
+}
+
+// Where the writer thread cannot be had, the chunks are written and summed on the worker's
+// own thread: the same checksum file.
+TEST_F(SplitWorker, WithoutAWriterThreadTheChecksumFileIsTheSame)
+{
+    const std::string input = MakeInput("input.bin", 2 * kMegabyte + 77);
+    Fill(input, "", "700", SplitUnitKB, PartStyleFourDigit);
+    std::vector<SeenBox> boxes;
+    {
+        const NoThreads noWriter(ThreadRole::Writer);
+        boxes = Run();
+    }
+    EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
+    EXPECT_EQ(TextOf(ReadBytes(input + ".sfv")), ExpectedChecksumText(input, input, PartStyleFourDigit, 3));
+}
+
 TEST_F(SplitWorker, CancelSeenAtThePartsFirstTestLeavesItEmptyAndCreatesNoFurtherPart)
 {
     const std::string input = MakeInput("input.bin", 3 * kMegabyte);
@@ -342,6 +401,7 @@ TEST_F(SplitWorker, CancelSeenAtThePartsFirstTestLeavesItEmptyAndCreatesNoFurthe
     EXPECT_EQ(FileSize(input + ".001"), kMegabyte);
     EXPECT_EQ(FileSize(input + ".002"), 0);
     EXPECT_FALSE(FileExists(input + ".003"));
+    EXPECT_FALSE(FileExists(input + ".sfv")) << "a cancelled split writes no checksum file";
     const std::vector<std::string> titles = {"Splitting File...", "Splitting File...Part 1/3",
                                              "Splitting File...Part 2/3", "File Splitter"};
     EXPECT_EQ(titles_->texts(), titles);
