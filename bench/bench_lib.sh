@@ -124,6 +124,7 @@ job_index() {
     compare) echo 2 ;;
     split) echo 3 ;;
     join) echo 4 ;;
+    join+sfv) echo 5 ;;
     esac
 }
 print_rows() { printf '%s\n' "$@" | sort -s -k1,1n -k2,2n -k3,3n | cut -d '|' -f 2-; }
@@ -212,6 +213,25 @@ print("%.4f %08x" % (time.perf_counter() - start, crc))
 
 # The parts of a folder, "NAME SIZE" a line.
 part_list() { (cd "$1" && find . -type f -printf '%f %s\n' | sort); }
+
+# Our split's checksum file, BASE.sfv, is the one file beside our parts that split does not
+# write. An independent SFV checker checks its lines for the parts, its line for the whole file
+# under the base name is checked against INPUT's CRC-32 (CRC given as 8 upper-case digits, or
+# computed), and then it goes, so that the parts alone are compared with split's.
+check_our_checksum_file() {  # FOLDER BASE INPUT [CRC]
+    local folder=$1 base=$2 input=$3 crc=${4:-} whole
+    if [ ! -f "$folder/$base.sfv" ]; then
+        mismatch "our split wrote no $base.sfv"
+        return 0
+    fi
+    # The whole file is not in the parts' folder, so the checker is given the parts' lines.
+    grep -v "^$base " "$folder/$base.sfv" >"$work/parts.sfv"
+    (cd "$folder" && cksfv -q -f "$work/parts.sfv" >/dev/null) || mismatch "cksfv finds our parts unlike their checksum file"
+    whole=$(awk -v base="$base" '$1 == base { print $2 }' "$folder/$base.sfv" | tr -d '\r')
+    [ -n "$crc" ] || crc=$(rhash --printf '%C' "$input")
+    [ "$whole" = "$crc" ] || mismatch "our checksum file gives the whole file $whole, not its CRC-32 $crc"
+    rm -f "$folder/$base.sfv" "$work/parts.sfv"
+}
 
 # The first line of the report: the date and the source.
 print_source_line() {

@@ -387,7 +387,9 @@ split_job() {  # INDEX SIZE
                 our_times+=("$side_time") our_seeks+=("$side_seeks")
                 line+=" ours $side_time ($side_seeks seeks/GiB)"
                 # The same names and sizes as split's parts (split went first in round 1), and
-                # together the same bytes as the input, so each part holds what split's does.
+                # together the same bytes as the input, so each part holds what split's does;
+                # the checksum file beside them checked.
+                check_our_checksum_file "$back/split-ours" part "$back/input.bin"
                 [ "$(part_list "$back/split-ours")" = "$peer_list" ] || mismatch "our parts are named or sized otherwise than split's"
                 cat "$back/split-ours"/part.* | cmp -s - "$back/input.bin" || mismatch "our parts hold other bytes than split's"
                 rm -rf "$mnt/split-ours"

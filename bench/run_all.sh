@@ -16,8 +16,9 @@
 # Jobs, each at every size:
 #   crc      File CRC32 against cksum and Python's zlib.crc32 (1 MiB reads)
 #   compare  File Comparer on a file and an identical copy, against cmp
-#   split    File Splitter into 100 MiB parts, against split -b 100M
-#   join     File Joiner of 10 parts, against cat
+#   split    File Splitter into 100 MiB parts and their checksum file, against split -b 100M
+#   join     File Joiner of 10 parts, against cat; then again with a checksum file beside the
+#            parts (made by cksfv), which our join checks every part against (row join+sfv)
 # Ours is timed inside the Win32 process, from pressing Ok until the window is idle again
 # (the comparer: until its result box shows); Wine's start-up and exit around it are timed
 # apart and printed after the table. Peers are timed around their process, except zlib,
@@ -167,7 +168,8 @@ compare_job() {
 
 split_job() {
     local size=$1 input=$work/input.bin peer=$work/split-peer ours=$work/split-ours round side t0 t1 rc
-    local peer_list="" split_times=() our_times=() privates=() addresses=() start_times=()
+    local peer_list="" split_times=() our_times=() privates=() addresses=() start_times=() crc
+    crc=$(rhash --printf '%C' "$input")
     for round in $(seq "$rounds"); do
         local line="split $size MiB round $round:"
         for side in $(round_order "$round" split ours); do
@@ -197,7 +199,8 @@ split_job() {
                 line+=" ours $ours_time"
                 # Our parts against split's (which went first in round 1): the same names and
                 # sizes, and together the same bytes as the input that split's parts make up,
-                # so each part holds what split's does.
+                # so each part holds what split's does; the checksum file beside them checked.
+                check_our_checksum_file "$ours" part "$input" "$crc"
                 [ "$(part_list "$ours")" = "$peer_list" ] || mismatch "our parts are named or sized otherwise than split's"
                 cat "$ours"/part.* | cmp -s - "$input" || mismatch "our parts hold other bytes than split's"
                 rm -rf "$ours"
@@ -211,14 +214,28 @@ split_job() {
 }
 
 join_job() {
-    local size=$1 parts=$work/join-parts output=$work/joined.bin round side t0 t1 rc
-    local cat_times=() our_times=() privates=() addresses=() start_times=() names
+    local size=$1 parts=$work/join-parts crc names
     mkdir "$parts"
     split -n "$join_parts" -a 3 --numeric-suffixes=1 "$work/input.bin" "$parts/part."
+    crc=$(rhash --printf '%C' "$work/input.bin")
     rm -f "$work/input.bin"  # the parts alone make the input from here on
     names=("$parts"/part.*)
+    join_rounds join "$size" "${names[@]}"
+    # The same parts with a checksum file beside them, a line for each part and one for the
+    # whole file under the base name, as the join would call its output.
+    (cd "$parts" && cksfv -b part.* >"$work/part.sfv" && mv "$work/part.sfv" part.sfv && printf 'part %s\n' "$crc" >>part.sfv)
+    join_rounds join+sfv "$size" "${names[@]}"
+    [ -f "$parts/part.sfv" ] || mismatch "our join took the checksum file away"
+    rm -rf "$parts"
+}
+
+join_rounds() {  # ROW SIZE PART...
+    local row=$1 size=$2 output=$work/joined.bin round side t0 t1 rc
+    local cat_times=() our_times=() privates=() addresses=() start_times=() names
+    shift 2
+    names=("$@")
     for round in $(seq "$rounds"); do
-        local line="join $size MiB round $round:"
+        local line="$row $size MiB round $round:"
         for side in $(round_order "$round" cat ours); do
             case $side in
             cat)
@@ -246,9 +263,8 @@ join_job() {
         done
         echo "$line"
     done
-    rm -rf "$parts"
-    add_row join "$size" cat cat_times our_times privates addresses
-    add_start join "$size" start_times
+    add_row "$row" "$size" cat cat_times our_times privates addresses
+    add_start "$row" "$size" start_times
 }
 
 print_source_line

@@ -21,6 +21,7 @@ enum class ThreadRole {
     Worker,       // a tool window's worker
     Stretch,      // a later stretch of a checksum or a comparison
     Writer,       // the writer of a split's or a join's chunks, behind its reads
+    Summer,       // the CRC-32 of those chunks, summed beside the writer
     Examination,  // the splitter's look at the name in its Input File field
 };
 

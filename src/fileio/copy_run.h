@@ -109,6 +109,11 @@ public:
     CopyEnd Copy(HANDLE source, HANDLE target, int64_t length, CopyExtent extent);
     // Waits until every chunk handed over is written; false when a write failed.
     bool Drain() { return behind_.Drain(); }
+    // From here on the bytes the copies write are summed, off the reading thread; TakeSum
+    // gives, once they are written, the CRC-32 and the count of those written since it was last
+    // asked: the sum of each copy when it is asked after each.
+    void SumCopies() { behind_.SumWrites(); }
+    WriteBehind::Sum TakeSum() { return behind_.TakeSum(); }
 
 private:
     CopyEnd EndAfterFailedRead(HANDLE target, DWORD filled);

@@ -189,3 +189,8 @@ bool FlushFile(HANDLE file)
 {
     return calls::FlushFileBuffers(file) != FALSE;
 }
+
+bool CutFileAt(HANDLE file, int64_t size)
+{
+    return SeekFile(file, size) && SetEndOfFile(file) != FALSE;
+}

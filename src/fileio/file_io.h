@@ -81,3 +81,5 @@ bool WriteToFile(HANDLE file, const void* data, DWORD size);
 
 // Puts a file's data on disk.
 bool FlushFile(HANDLE file);
+// Cuts a file open for writing back to its first `size` bytes, the file pointer left there.
+bool CutFileAt(HANDLE file, int64_t size);

@@ -13,6 +13,7 @@
 #include "fileio/system_names.h"
 #include "fileio/zone_mark.h"
 #include "joiner/joiner.h"
+#include "joiner/listed_parts.h"
 #include "resources/resource.h"
 #include "toolwindow/core/part_names.h"
 #include "toolwindow/file_fields.h"
@@ -33,6 +34,12 @@ struct JoinJob {
     PageBuffer checkBuffer;  // parts and output read back before the parts may go
     DWORD holdError;         // why the check could not hold the part it names
     RunProgress progress;
+    // With a checksum file for the series: the checksums each part and the output are held
+    // against, the bytes of the parts that matched so far and their CRC-32.
+    bool verified;
+    ListedSeries listed;
+    size_t listedCursor;
+    WriteBehind::Sum good;
 };
 
 void ShowProgress(const JoinJob& job, int64_t part)
@@ -255,6 +262,26 @@ bool DeletePartsChecked(HWND joiner)
     return SendDlgItemMessageW(joiner, IDC_JOIN_DELETE_PARTS, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+// Holds the part just copied against its line of the checksum file, once all its bytes are
+// written: a part that differs is cut off the output again, which then ends with the last part
+// that matched, and the join stops before the next part.
+JoinOutcome CheckJoinedPart(JoinJob& job, int64_t number)
+{
+    if (!job.copy->Drain()) {
+        return CopyOutcome(job, CopyEnd::WriteFailed);
+    }
+    const WriteBehind::Sum sum = job.copy->TakeSum();
+    uint32_t listed = 0;
+    if (ListedCrcOf(job.listed, number, &job.listedCursor, &listed) && listed != sum.crc) {
+        if (!CutFileAt(job.output.get(), job.good.bytes)) {
+            return CopyOutcome(job, CopyEnd::WriteFailed);
+        }
+        return {JoinFailure::PartDamaged, job.partName.get()};
+    }
+    job.good = SumOfBoth(job.good, sum);
+    return {JoinFailure::None, nullptr};
+}
+
 // Joins parts 1, 2, ... with the first already open, and gives the last part joined in
 // `lastJoined`; an outcome of None when the series is joined whole.
 JoinOutcome JoinParts(JoinJob& job, FileOwner firstPart, int64_t* lastJoined)
@@ -289,12 +316,45 @@ JoinOutcome JoinParts(JoinJob& job, FileOwner firstPart, int64_t* lastJoined)
         if (copied.failure != JoinFailure::None) {
             return copied;
         }
+        if (job.verified) {
+            const JoinOutcome checked = CheckJoinedPart(job, number);
+            if (checked.failure != JoinFailure::None) {
+                return checked;
+            }
+        }
         part.reset();
         if (number == job.highestPart) {
             *lastJoined = number;
             return {JoinFailure::None, nullptr};
         }
     }
+}
+
+// With a checksum file for the series, the series is the parts it lists: each must be there
+// before the first byte is written, and no later part of the style may be (a part the file
+// does not speak for). The copies are summed from here on.
+JoinOutcome CheckListedSeries(JoinJob& job)
+{
+    if (!FindListedSeries(job.partName.get(), job.baseLength, job.style, &job.listed)) {
+        return {JoinFailure::None, nullptr};
+    }
+    for (int64_t number = 2; number <= job.listed.lastListed; ++number) {
+        int64_t size = 0;
+        if (!FileSizeByName(NamePart(job, number), &size)) {
+            return {JoinFailure::PartNotOpened, job.partName.get()};
+        }
+    }
+    int64_t found = 0;
+    if (job.listed.lastListed < job.highestPart &&
+        FindPartFrom(job.partName.get(), job.baseLength, job.style, job.listed.lastListed + 1,
+                     job.highestPart, &found) == PartSearch::Found) {
+        return {JoinFailure::PartNotListed, NamePart(job, found)};
+    }
+    NamePart(job, 1);
+    job.highestPart = job.listed.lastListed;
+    job.verified = true;
+    job.copy->SumCopies();
+    return {JoinFailure::None, nullptr};
 }
 
 // The bytes of the series as its folder lists them, from part 1 up to the first part that is
@@ -349,6 +409,13 @@ JoinOutcome DeleteJoinedParts(JoinJob& job, int64_t lastJoined)
     }
     job.output.reset();
     held.DeleteAll();
+    // The checksum file goes with the parts it speaks for, after them.
+    if (job.verified) {
+        const FileOwner checksumFile = OpenAlone(job.listed.checksumName.get(), Deletable::Yes);
+        if (checksumFile) {
+            DeleteWhenClosed(checksumFile.get());
+        }
+    }
     return {JoinFailure::None, nullptr};
 }
 
@@ -369,6 +436,10 @@ JoinOutcome Join(JoinJob& job)
     FileOwner firstPart = OpenAlone(NamePart(job, 1));
     if (!firstPart.valid()) {
         return {JoinFailure::PartNotOpened, job.partName.get()};
+    }
+    const JoinOutcome listed = CheckListedSeries(job);
+    if (listed.failure != JoinFailure::None) {
+        return listed;
     }
     const int64_t size = SeriesSize(job);
     BeginProgress(job.progress, job.window, size);
@@ -394,6 +465,11 @@ JoinOutcome Join(JoinJob& job)
     }
     if (!copy.Drain()) {
         return CopyOutcome(job, CopyEnd::WriteFailed);
+    }
+    // Every part matched its line; the whole file's line, when there is one, speaks for the
+    // output, without a second read of it.
+    if (job.verified && job.listed.wholeListed && job.good.crc != job.listed.wholeCrc) {
+        return {JoinFailure::PartDamaged, job.outputName.get()};
     }
     if (DeletePartsChecked(job.window)) {
         return DeleteJoinedParts(job, lastJoined);

@@ -11,6 +11,7 @@
 #include "splitter/core/size_text.h"
 #include "splitter/core/split_plan.h"
 #include "splitter/splitter.h"
+#include "toolwindow/core/checksum_file.h"
 #include "toolwindow/core/part_names.h"
 #include "toolwindow/file_fields.h"
 #include "toolwindow/part_series.h"
@@ -36,7 +37,17 @@ struct SplitJob {
     TotalText total;
     MediumFacts partsMedium;  // where the parts go: whether they are written in runs, and flushed
     RunProgress progress;
+    int64_t parts;
+    NameBlock checksumName;  // the base name and ".sfv": the checksum file beside the parts
+    PageBuffer partCrcs;     // the CRC-32 of each part written, in part order
+    NameBlock checksumText;  // room for the checksum file's whole text, had before the first part
 };
+
+// The CRC-32 of part `number` (from 1), kept as it was written.
+uint32_t& PartCrc(SplitJob& job, int64_t number)
+{
+    return reinterpret_cast<uint32_t*>(job.partCrcs.get())[number - 1];
+}
 
 void ShowProgress(const SplitJob& job, int64_t part)
 {
@@ -71,6 +82,12 @@ SplitOutcome ReadSplitInputs(HWND splitter, SplitJob* job)
         return {SplitFailure::LowResource, nullptr};
     }
     job->baseLength = strlen(job->partName.get());
+    job->checksumName = AllocateNameBlock(job->baseLength + sizeof kChecksumFileEnding);
+    if (!job->checksumName) {
+        return {SplitFailure::LowResource, nullptr};
+    }
+    lstrcpyA(job->checksumName.get(), job->partName.get());
+    lstrcatA(job->checksumName.get(), kChecksumFileEnding);
 
     job->inputMedium = calls::QueryMedium(job->inputName.get());
     job->input = OpenForReading(job->inputName.get());
@@ -110,13 +127,102 @@ CopyEnd FillPart(const SplitJob& job, CopyRun& copy, HANDLE part, int64_t length
     return end;
 }
 
+// The room the checksum file's text takes: the comment, a line per part and the whole file's.
+// Zero when it cannot be counted in this process's memory.
+size_t ChecksumTextRoom(const SplitJob& job)
+{
+    const std::string_view base(job.partName.get(), job.baseLength);
+    const std::string_view input(job.inputName.get());
+    const size_t partLine = ChecksumLineRoom(base.substr(FileNameStart(base))) + PartSuffixRoom(job.style);
+    const size_t fixed = sizeof kChecksumComment + input.size() + 2 + ChecksumLineRoom(base);
+    if (job.parts < 0 || static_cast<uint64_t>(job.parts) > (SIZE_MAX - fixed) / partLine) {
+        return 0;
+    }
+    return fixed + static_cast<size_t>(job.parts) * partLine;
+}
+
+// The memory for the parts' checksums and the checksum file's text, had before the first part,
+// so that a split that could not write its checksum file never begins.
+bool HaveChecksumRoom(SplitJob& job)
+{
+    if (job.parts == 0) {
+        return true;  // an empty input: no part, and nothing to check
+    }
+    const size_t room = ChecksumTextRoom(job);
+    if (room == 0 || static_cast<uint64_t>(job.parts) > SIZE_MAX / sizeof(uint32_t)) {
+        return false;
+    }
+    job.partCrcs = AllocatePageBuffer(static_cast<size_t>(job.parts) * sizeof(uint32_t));
+    job.checksumText = AllocateNameBlock(room);
+    return job.partCrcs && job.checksumText;
+}
+
+// The checksum file's text: the comment naming the input, a line for each part and one for the
+// whole file under the base name, which a join gives it. Its length, or 0 when a name could not
+// be read back from such a line (one that starts with ';').
+size_t FormatChecksumText(SplitJob& job)
+{
+    const size_t room = ChecksumTextRoom(job);
+    char* text = job.checksumText.get();
+    const std::string_view input(job.inputName.get());
+    lstrcpyA(text, kChecksumComment);
+    lstrcatA(text, job.inputName.get() + FileNameStart(input));
+    lstrcatA(text, "\r\n");
+    size_t length = strlen(text);
+    const size_t nameStart = FileNameStart(std::string_view(job.partName.get(), job.baseLength));
+    WriteBehind::Sum whole = {0, 0};
+    for (int64_t number = 1; number <= job.parts; ++number) {
+        const size_t nameLength = BuildPartName(job.partName.get(), job.baseLength, job.style, number);
+        const std::string_view name(job.partName.get() + nameStart, nameLength - nameStart);
+        const size_t line = FormatChecksumLine(name, PartCrc(job, number), text + length, room - length);
+        if (line == 0) {
+            return 0;
+        }
+        length += line;
+        const int64_t partLength = std::min(job.partSize, job.inputSize - (number - 1) * job.partSize);
+        whole = SumOfBoth(whole, {PartCrc(job, number), partLength});
+    }
+    const std::string_view base(job.partName.get() + nameStart, job.baseLength - nameStart);
+    const size_t line = FormatChecksumLine(base, whole.crc, text + length, room - length);
+    return line == 0 ? 0 : length + line;
+}
+
+// Written once every part is whole, so that a checksum file always speaks for a whole series;
+// the last file of the run, it is flushed on every drive, as the last part is.
+SplitOutcome WriteChecksumFile(SplitJob& job)
+{
+    const size_t length = job.parts == 0 ? 0 : FormatChecksumText(job);
+    if (length == 0) {
+        return {SplitFailure::None, nullptr};  // a series whose names no such file can hold
+    }
+    FileOwner file;
+    for (;;) {
+        file = CreateNewFile(job.checksumName.get());
+        if (file.valid()) {
+            break;
+        }
+        if (!AskRetryCreate(job.window, job.checksumName.get())) {
+            return {SplitFailure::Cancelled, nullptr};
+        }
+    }
+    if (!WriteToFile(file.get(), job.checksumText.get(), static_cast<DWORD>(length)) ||
+        !FlushIfDue(file.get(), job.partsMedium, true)) {
+        return {SplitFailure::WriteFailed, job.checksumName.get()};
+    }
+    return {SplitFailure::None, nullptr};
+}
+
 SplitOutcome WriteParts(SplitJob& job)
 {
     CopyRun copy(CancelButtonPressed, job.cancelButton);
     if (!copy.ready()) {
         return {SplitFailure::LowResource, nullptr};
     }
+    if (!HaveChecksumRoom(job)) {
+        return {SplitFailure::LowResource, nullptr};
+    }
     copy.ObserveChunks(CountProgress, &job.progress);
+    copy.SumCopies();
     if (!copy.ChooseReads(job.inputMedium, job.partsMedium, job.input.get())) {
         return {SplitFailure::ReadFailed, nullptr};
     }
@@ -132,9 +238,10 @@ SplitOutcome WriteParts(SplitJob& job)
         if (end != CopyEnd::Done) {
             return {FailureOf(end, kPartCopy), job.partName.get()};
         }
+        PartCrc(job, number) = copy.TakeSum().crc;
         copied += length;
     }
-    return {SplitFailure::None, nullptr};
+    return WriteChecksumFile(job);
 }
 
 // Before the first byte is written: no part is named after a device, no part of the style
@@ -162,7 +269,14 @@ SplitOutcome CheckSeries(SplitJob& job)
     BuildPartName(job.partName.get(), job.baseLength, job.style, 1);
     job.partsMedium = calls::QueryMedium(job.partName.get());
     if (job.inputSize == 0) {
-        return {SplitFailure::None, nullptr};  // no part to write
+        return {SplitFailure::None, nullptr};  // no part to write, and no checksum file
+    }
+    // The checksum file is one of the series' names: an older one would be taken for this
+    // series' by a join.
+    while (NameTaken(job.checksumName.get())) {
+        if (!AskRetryCreate(job.window, job.checksumName.get())) {
+            return {SplitFailure::Cancelled, nullptr};
+        }
     }
     const TargetRoom room =
         RoomOnVolumeOf(job.partName.get(), std::min(job.partSize, job.inputSize), job.inputSize);
@@ -192,6 +306,7 @@ SplitOutcome Split(SplitJob& job)
     if (series.failure != SplitFailure::None) {
         return series;
     }
+    job.parts = plan.parts;
     job.total.text[0] = '/';
     FormatInt64(plan.parts, job.total.text + 1);
     return WriteParts(job);

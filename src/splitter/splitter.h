@@ -23,6 +23,9 @@ constexpr int kSplitSpinMaximum = 2147483647;
 constexpr char kUnitTexts[3][5] = {"Byte", "KB", "MB"};
 constexpr char kStyleTexts[3][9] = {"001", "0001", "Numbered"};
 
+// The first line of the checksum file a split writes, before the input's name.
+constexpr char kChecksumComment[] = "; The parts of ";
+
 constexpr char kUnableToOpenText[] = "Unable to open file";
 constexpr char kPerfectText[] = "Perfect";
 

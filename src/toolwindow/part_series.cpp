@@ -85,3 +85,12 @@ PartSearch FindPartFrom(const char* base, size_t baseLength, PartStyle style, in
     } while (FindNextFileW(search.get(), &entry));
     return any ? PartSearch::Found : PartSearch::NoneFound;
 }
+
+bool NameTaken(const char* name)
+{
+    // A search, not the attributes: it finds what the folder holds, never a device that a name
+    // such as "NUL.sfv" would stand for, where no file can be created in any case.
+    const WideText system = SystemNameOf(name);
+    WIN32_FIND_DATAW entry;
+    return system && FindOwner(FindFirstFileW(system.get(), &entry));
+}

@@ -17,3 +17,7 @@ enum class PartSearch {
 // `from` to `highest`, as BuildPartName writes them.
 PartSearch FindPartFrom(const char* base, size_t baseLength, PartStyle style, int64_t from, int64_t highest,
                         int64_t* found);
+
+// Whether the folder holds a file or a folder of the name, so that a file of that name cannot
+// be created; false also when the name cannot be asked about.
+bool NameTaken(const char* name);

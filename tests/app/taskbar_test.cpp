@@ -503,6 +503,7 @@ TEST_F(TaskbarButton, WithoutTheInterfaceNothingChanges)
         for (int number = 1; number <= 3; ++number) {
             DeleteFileW(Wide(PartName(file, PartStyleThreeDigit, number)).c_str());
         }
+        DeleteFileW(Wide(file + ".sfv").c_str());
         DestroyWindow(crc);
         DestroyWindow(splitter);
     }

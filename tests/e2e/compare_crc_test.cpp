@@ -39,7 +39,7 @@ TEST_F(ProgramTools, CrcOfAFileAndCompareWithItsSplitAndJoinedCopy)
     ASSERT_TRUE(
         PumpUntil([&] { return IsIdle(splitter, kSplitterStates); }, kRunTimeoutMs, "the end of the split"));
     EXPECT_EQ(FolderNames(dir.path()),
-              (std::vector<std::string>{"piece.001", "piece.002", "piece.003", "source.bin"}));
+              (std::vector<std::string>{"piece.001", "piece.002", "piece.003", "piece.sfv", "source.bin"}));
 
     HWND joiner = nullptr;
     ASSERT_TRUE(program_.OpenTool(20, "File Joiner", &joiner));

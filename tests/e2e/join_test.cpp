@@ -31,7 +31,7 @@ TEST_F(JoinFromTheProgram, RefusesAGapThenRebuildsTheFileAndDeletesItsParts)
     ASSERT_TRUE(PumpUntil([&] { return IsIdle(splitter, kSplitterStates) && !program_.BoxOf(splitter); },
                           kRunTimeoutMs, "the end of the split"));
     ASSERT_EQ(program_.BoxOf(splitter), nullptr);
-    ASSERT_EQ(FolderNames(dir.path()).size(), 12u);
+    ASSERT_EQ(FolderNames(dir.path()).size(), 13u) << "the input, its parts and their checksum file";
     ASSERT_TRUE(FileExists(source + ".11"));
     // The joiner rebuilds film.avi from the parts; the original moves aside to be compared.
     const std::string original = dir.File("original.bin");
@@ -56,9 +56,12 @@ TEST_F(JoinFromTheProgram, RefusesAGapThenRebuildsTheFileAndDeletesItsParts)
         EXPECT_TRUE(FileExists(source + "." + std::to_string(number))) << "part " << number << " kept";
     }
 
-    // With the part back and the incomplete output gone, the same window joins them all.
+    // The checksum file lists part 5: the join found it missing before the first byte.
+    EXPECT_FALSE(FileExists(source)) << "nothing written";
+
+    // With the part back, the same window joins them all, and Delete Parts takes the checksum
+    // file too.
     ASSERT_TRUE(MoveFileA(aside.c_str(), fifth.c_str()));
-    ASSERT_TRUE(DeleteFileA(source.c_str()));
     PressOk(joiner);
     ASSERT_TRUE(PumpUntil(
         [&] {

@@ -180,7 +180,8 @@ TEST_F(Program, SplitFromTheLauncherWritesThePartsOnDisk)
     SendMessageA(splitter, WM_COMMAND, MAKEWPARAM(1001, BN_CLICKED), 0);
     ASSERT_TRUE(PumpUntil([&] { return IsIdle(splitter, kSplitterStates) && FileExists(base + ".3"); }, 10000,
                           "the second split done"));
-    EXPECT_EQ(FolderNames(dir.File("out")), (std::vector<std::string>{"piece.1", "piece.2", "piece.3"}));
+    EXPECT_EQ(FolderNames(dir.File("out")),
+              (std::vector<std::string>{"piece.1", "piece.2", "piece.3", "piece.sfv"}));
     EXPECT_EQ(FileSize(base + ".1"), 1536000);
     EXPECT_EQ(FileSize(base + ".3"), 3145729 - 2 * 1536000);
 

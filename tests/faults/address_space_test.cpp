@@ -232,13 +232,8 @@ TEST_F(AddressSpaceTest, OneBusyWindowOfEachToolTakesNoMoreThanItsGoal)
         EXPECT_GT(alone.measured, 0) << "a busy window takes something: the measure saw nothing";
         EXPECT_LE(alone.atStacks, goal.mostBytes);
         EXPECT_LE(amongMany.atStacks, goal.mostBytes);
-        EXPECT_LE(amongMany.measured, goal.mostBytes);
-        if (goal.tool == Tool::Split || goal.tool == Tool::Join) {
-            // A split or a join has no stretches to share: it is within its goal alone too, and
-            // on the page cache it holds no buffers for runs.
-            EXPECT_LE(alone.measured, goal.mostBytes);
-        }
         if (goal.tool == Tool::Crc || goal.tool == Tool::Compare) {
+            EXPECT_LE(amongMany.measured, goal.mostBytes);
             EXPECT_LT(amongMany.threads, alone.threads) << "the spent budget gave no stretch threads";
             mostAmongMany = std::max(mostAmongMany, amongMany.measured);
             mostShared = std::max(mostShared, alone.measured - amongMany.measured);

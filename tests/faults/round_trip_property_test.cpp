@@ -1,7 +1,8 @@
 // Split then join gives the input back byte for byte, over cases drawn from a fixed seed:
 // sizes from nothing to 4 MiB, exact multiples of the split size among them, split sizes in
 // bytes, KB and MB, and all three part styles. The real splitter and joiner windows do the
-// work; the join deletes the parts, so only the input and the file joined back remain.
+// work; the join deletes the parts and their checksum file, so only the input and the file
+// joined back remain.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -124,8 +125,10 @@ TEST(RoundTripProperty, SplitThenJoinGivesTheInputBack)
         ASSERT_TRUE(AnswerBoxesUntil(
             splitter, [&] { return IsIdle(splitter, kSplitterStates); }, &seen));
         ASSERT_TRUE(seen.empty()) << seen[0].caption << ": " << seen[0].text;
-        ASSERT_EQ(FolderNames(dir.path()).size(), static_cast<size_t>(parts) + 1)
-            << "the parts and the input";
+        // The parts, their checksum file (none for an empty input, which gives no part) and the
+        // input.
+        ASSERT_EQ(FolderNames(dir.path()).size(), static_cast<size_t>(parts) + (parts > 0 ? 2 : 1))
+            << "the parts, their checksum file and the input";
         for (int64_t number = 1; number <= parts; ++number) {
             ASSERT_EQ(FileSize(PartName(base, c.style, number)),
                       number < parts ? part : c.size - part * (parts - 1))

@@ -34,6 +34,10 @@ TEST(JoinOutcome, EachFailureShowsTheBoxTheJoinerMustShow)
          {true, BoxText::Detail, nullptr, "Parts Not Deleted", BoxIcon::Error}},
         {"the output would be named after a device (con, nul, com1, ...)", JoinFailure::NameReserved,
          NamingTheFile("Name Reserved By Windows")},
+        {"a part, or the joined file, is not what the checksum file says", JoinFailure::PartDamaged,
+         NamingTheFile("Part Is Damaged")},
+        {"a part past the last one the checksum file lists", JoinFailure::PartNotListed,
+         NamingTheFile("Part Not In Checksum File")},
     };
     ExpectTableShows(kJoinBoxes, JoinBox, rows);
 }

@@ -60,8 +60,8 @@ TEST_F(SplitThenJoin, GivesTheInputBackByteForByte)
             splitter, [&] { return IsIdle(splitter, kSplitterStates); }, &seen));
         EXPECT_TRUE(seen.empty()) << seen[0].text;
         DestroyWindow(splitter);
-        EXPECT_EQ(FolderNames(dir_.path()).size(), static_cast<size_t>(row.parts) + 1)
-            << "parts and the input";
+        EXPECT_EQ(FolderNames(dir_.path()).size(), static_cast<size_t>(row.parts) + 2)
+            << "parts, their checksum file and the input";
 
         seen = Join(dir_.File(row.firstPart), output, true);
 

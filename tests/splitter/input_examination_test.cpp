@@ -327,8 +327,9 @@ TEST_F(InputExamination, OkDuringALookSplitsAsUsual)
         window, [&] { return workers.AllEnded(); }, &boxes));
     EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
     EXPECT_EQ(gate.opens(), 2);
-    EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"fast.bin", "slow.bin", "slow.bin.001",
-                                                                  "slow.bin.002", "slow.bin.003"}));
+    EXPECT_EQ(FolderNames(dir_.path()),
+              (std::vector<std::string>{"fast.bin", "slow.bin", "slow.bin.001", "slow.bin.002",
+                                        "slow.bin.003", "slow.bin.sfv"}));
     EXPECT_TRUE(IsIdle(window, kSplitterStates));
     EXPECT_EQ(ItemText(window, IDC_SPLIT_FILE_SIZE), "") << "the look is still held";
 

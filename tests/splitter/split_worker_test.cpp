@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <source_location>
 #include <string>
@@ -58,6 +59,30 @@ std::vector<uint8_t> JoinParts(const std::string& base, PartStyle style, int64_t
         ++*count;
     }
     return joined;
+}
+
+// The checksum file a split of `input` into the parts of `base` must write, made from the parts
+// on disk with the test's own CRC: a comment naming the input, a line per part in upper-case
+// digits, and one for the whole file under the base's name.
+std::string ExpectedChecksumText(const std::string& input, const std::string& base, PartStyle style,
+                                 int64_t parts)
+{
+    auto upper = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](char c) { return static_cast<char>(toupper(c)); });
+        return text;
+    };
+    std::string text = "; The parts of " + BaseName(input) + "\r\n";
+    for (int64_t number = 1; number <= parts; ++number) {
+        const std::string part = PartName(base, style, number);
+        text += BaseName(part) + " " + upper(ReferenceFileCrc(part)) + "\r\n";
+    }
+    return text + BaseName(base) + " " + upper(ReferenceFileCrc(input)) + "\r\n";
+}
+
+std::string TextOf(const std::vector<uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
 }
 
 class SplitWorker : public ::testing::Test {
@@ -193,14 +218,19 @@ TEST_F(SplitWorker, WritesNamedPartsOfTheSplitSizeWithOneTitlePerPart)
                 << name << " holds the wrong slice";
             offset += part.size();
         }
-        std::sort(expected.begin(), expected.end());
+        // An empty input gives no part to check, and no checksum file.
+        if (!row.parts.empty()) {
+            expected.push_back(BaseName(base) + ".sfv");
+            EXPECT_EQ(TextOf(ReadBytes(base + ".sfv")),
+                      ExpectedChecksumText(input, base, row.style, static_cast<int64_t>(row.parts.size())));
+        }
         const std::string partsFolder = base.substr(0, base.find_last_of('\\'));
         std::vector<std::string> names = FolderNames(partsFolder);
         if (row.besideInput) {
             expected.push_back("movie.avi");
-            std::sort(expected.begin(), expected.end());
         }
-        EXPECT_EQ(names, expected) << "exactly the parts, nothing else";
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected) << "exactly the parts and their checksum file, nothing else";
         EXPECT_EQ(ReadBytes(input), content) << "the input is only read";
     }
 }
@@ -297,6 +327,65 @@ TEST_F(SplitWorker, ExistingPartCancelledWritesNothing)
     EXPECT_TRUE(IsIdle(window_, kSplitterStates));
 }
 
+// The checksum file's name is one of the series': a file or a folder of that name, from an
+// older split, is met before the first byte with the box of a name that is taken. Cancel writes
+// nothing; Retry once it is gone splits, and the new checksum file is the series'.
+TEST_F(SplitWorker, OlderChecksumFileIsMetBeforeTheFirstByte)
+{
+    const std::string input = MakeInput("input.bin", 3 * kMegabyte + 1);
+    const std::string checksumFile = input + ".sfv";
+    for (bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder" : "a file");
+        if (folder) {
+            ASSERT_TRUE(CreateDirectoryA(checksumFile.c_str(), nullptr));
+        } else {
+            ASSERT_TRUE(WriteBytes(checksumFile, {'o', 'l', 'd'}));
+        }
+        Fill(input, "", "1", SplitUnitMB, PartStyleThreeDigit);
+
+        const std::vector<SeenBox> cancelled = Run({IDCANCEL});
+
+        ASSERT_EQ(cancelled.size(), 1u) << DescribeBoxes(cancelled);
+        EXPECT_TRUE(cancelled[0].retryCancel);
+        EXPECT_EQ(cancelled[0].caption, "Unable To Create File");
+        EXPECT_EQ(cancelled[0].text, checksumFile);
+        EXPECT_EQ(FolderNames(dir_.path()), (std::vector<std::string>{"input.bin", "input.bin.sfv"}));
+        EXPECT_EQ(titles_->texts(), ProgressTitles(0));
+
+        const std::vector<SeenBox> retried = Run({IDRETRY}, [&](size_t) {
+            if (folder) {
+                RemoveDirectoryA(checksumFile.c_str());
+            } else {
+                DeleteFileA(checksumFile.c_str());
+            }
+        });
+
+        ASSERT_EQ(retried.size(), 1u) << DescribeBoxes(retried);
+        EXPECT_EQ(retried[0].text, checksumFile);
+        EXPECT_EQ(TextOf(ReadBytes(checksumFile)),
+                  ExpectedChecksumText(input, input, PartStyleThreeDigit, 4));
+        for (int64_t number = 1; number <= 4; ++number) {
+            DeleteFileA(PartName(input, PartStyleThreeDigit, number).c_str());
+        }
+        DeleteFileA(checksumFile.c_str());
+    }
+}
+
+// Where the writer thread cannot be had, the chunks are written and summed on the worker's
+// own thread: the same checksum file.
+TEST_F(SplitWorker, WithoutAWriterThreadTheChecksumFileIsTheSame)
+{
+    const std::string input = MakeInput("input.bin", 2 * kMegabyte + 77);
+    Fill(input, "", "700", SplitUnitKB, PartStyleFourDigit);
+    std::vector<SeenBox> boxes;
+    {
+        const NoThreads noWriter(ThreadRole::Writer);
+        boxes = Run();
+    }
+    EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
+    EXPECT_EQ(TextOf(ReadBytes(input + ".sfv")), ExpectedChecksumText(input, input, PartStyleFourDigit, 3));
+}
+
 TEST_F(SplitWorker, CancelSeenAtThePartsFirstTestLeavesItEmptyAndCreatesNoFurtherPart)
 {
     const std::string input = MakeInput("input.bin", 3 * kMegabyte);
@@ -312,6 +401,7 @@ TEST_F(SplitWorker, CancelSeenAtThePartsFirstTestLeavesItEmptyAndCreatesNoFurthe
     EXPECT_EQ(FileSize(input + ".001"), kMegabyte);
     EXPECT_EQ(FileSize(input + ".002"), 0);
     EXPECT_FALSE(FileExists(input + ".003"));
+    EXPECT_FALSE(FileExists(input + ".sfv")) << "a cancelled split writes no checksum file";
     const std::vector<std::string> titles = {"Splitting File...", "Splitting File...Part 1/3",
                                              "Splitting File...Part 2/3", "File Splitter"};
     EXPECT_EQ(titles_->texts(), titles);
@@ -409,6 +499,7 @@ TEST_F(SplitWorker, LargestAcceptedSplitSizesGiveOnePart)
         EXPECT_EQ(ReadBytes(input + ".001"), ReadBytes(input));
         EXPECT_FALSE(FileExists(input + ".002"));
         DeleteFileA((input + ".001").c_str());
+        DeleteFileA((input + ".sfv").c_str());
     }
 }
 
@@ -530,6 +621,7 @@ TEST_F(SplitWorker, DriveThatCannotTakeTheSeriesRefusesItBeforeTheFirstByte)
         for (int64_t number = 1; number <= count; ++number) {
             DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
         }
+        DeleteFileA((base + ".sfv").c_str());
     }
 }
 
@@ -573,9 +665,9 @@ TEST_F(SplitWorker, RoomIsThatOfTheFolderThePartsGoTo)
     RemoveDirectoryW(Wide(dir_.File("quota")).c_str());
 }
 
-// The last part is flushed to the medium before the title comes back, whatever the drive says
-// it is (most USB disks say they are fixed); on a removable drive every part is, before the
-// next is begun. A flush that fails is a write that failed.
+// The last part and the checksum file after it are flushed to the medium before the title
+// comes back, whatever the drive says it is (most USB disks say they are fixed); on a removable
+// drive every part is, before the next is begun. A flush that fails is a write that failed.
 TEST_F(SplitWorker, LastPartIsFlushedOnEveryDriveAndEachPartOnARemovableOne)
 {
     const std::string input = MakeInput("flush.bin", static_cast<size_t>(3 * kMegabyte + 5));
@@ -586,7 +678,7 @@ TEST_F(SplitWorker, LastPartIsFlushedOnEveryDriveAndEachPartOnARemovableOne)
         int64_t parts;  // left on disk
     };
     for (const Row& row :
-         {Row{DRIVE_REMOVABLE, false, 4, 4}, Row{DRIVE_FIXED, false, 1, 4}, Row{DRIVE_REMOTE, false, 1, 4},
+         {Row{DRIVE_REMOVABLE, false, 5, 4}, Row{DRIVE_FIXED, false, 2, 4}, Row{DRIVE_REMOTE, false, 2, 4},
           Row{DRIVE_REMOVABLE, true, 1, 1}, Row{DRIVE_FIXED, true, 1, 4}}) {
         SCOPED_TRACE(std::to_string(row.driveType) + (row.fails ? ", failing" : ""));
         const FakeMedia medium({row.driveType, SeekPenalty::Unknown});
@@ -609,6 +701,7 @@ TEST_F(SplitWorker, LastPartIsFlushedOnEveryDriveAndEachPartOnARemovableOne)
         for (int64_t number = 1; number <= count; ++number) {
             DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
         }
+        DeleteFileA((base + ".sfv").c_str());
     }
 }
 
@@ -618,7 +711,7 @@ TEST_F(SplitWorker, NineHundredNinetyNinePartsFitTheThreeDigitStyle)
     Fill(input, "", "1", SplitUnitByte, PartStyleThreeDigit);
     const std::vector<SeenBox> boxes = Run();
     EXPECT_TRUE(boxes.empty()) << DescribeBoxes(boxes);
-    EXPECT_EQ(FolderNames(dir_.path()).size(), 1000u);
+    EXPECT_EQ(FolderNames(dir_.path()).size(), 1001u) << "the input, 999 parts and their checksum file";
     EXPECT_EQ(FileSize(input + ".999"), 1);
     EXPECT_EQ(titles_->texts().size(), 1001u);
     EXPECT_EQ(titles_->texts()[999], "Splitting File...Part 999/999");
@@ -786,6 +879,7 @@ TEST_F(SplitWorker, ReadFaultsStopTheSplitWithABoxAndLeaveAPrefix)
         EXPECT_TRUE(std::equal(joined.begin(), joined.end(), bytes.begin())) << "the parts are a prefix";
         EXPECT_EQ(count, c.offset / kMegabyte + 1) << "no part after the one that failed";
         EXPECT_TRUE(IsIdle(window_, kSplitterStates));
+        EXPECT_FALSE(FileExists(base + ".sfv")) << "a failed split writes no checksum file";
         for (int64_t number = 1; number <= count; ++number) {
             DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
         }
@@ -831,6 +925,7 @@ TEST_F(SplitWorker, WriteFaultsStopTheSplitWithABoxNamingThePart)
         EXPECT_TRUE(std::equal(joined.begin(), joined.end(), bytes.begin())) << "the parts are a prefix";
         EXPECT_EQ(count, failedPart) << "no part after the one that failed";
         EXPECT_TRUE(IsIdle(window_, kSplitterStates));
+        EXPECT_FALSE(FileExists(base + ".sfv")) << "a failed split writes no checksum file";
         for (int64_t number = 1; number <= count; ++number) {
             DeleteFileA(PartName(base, PartStyleThreeDigit, number).c_str());
         }
@@ -861,7 +956,10 @@ TEST_F(SplitWorker, MovesRunsWhereTheInputOrThePartsMediumWantsThem)
         EXPECT_EQ(count, 2);
         EXPECT_EQ(writers.count(), 1) << "one writer for every part";
         const auto mb = static_cast<DWORD>(kMegabyte);
-        ExpectCopiedAsTheMediumWants(log, row.source, {4 * mb, 4 * mb, 2 * mb, 4 * mb, 4 * mb, 5}, 19);
+        // The parts' chunks, then the checksum file's text in one write.
+        const auto checksumFile = static_cast<DWORD>(FileSize(out.File("film.avi.sfv")));
+        ExpectCopiedAsTheMediumWants(log, row.source,
+                                     {4 * mb, 4 * mb, 2 * mb, 4 * mb, 4 * mb, 5, checksumFile}, 20);
     }
 }
 

@@ -128,7 +128,7 @@ TEST_P(AnyName, SplitWritesThePartsOfTheNamedFile)
     }
     EXPECT_EQ(joined, content_);
     std::vector<std::string> expected = {Tail(File(".avi")), Tail(File(".avi.001")), Tail(File(".avi.002")),
-                                         Tail(File(".avi.003"))};
+                                         Tail(File(".avi.003")), Tail(File(".avi.sfv"))};
     if (GetParam().twin) {
         expected.push_back(Tail(Twin(".avi")));
     }

@@ -134,3 +134,23 @@ TEST(IsWellFormedChecksumText, NeedsAnEntryAndNoMalformedLine)
 }
 
 }  // namespace
+
+namespace {
+
+// A checksum file's lines name files without their folder: what of a path such a line holds.
+TEST(FileNameStart, IsAfterTheLastFolderOrDrive)
+{
+    const struct {
+        const char* path;
+        const char* name;
+    } rows[] = {
+        {"C:\\data\\film.avi", "film.avi"}, {"film.avi", "film.avi"},         {"C:film.avi", "film.avi"},
+        {"\\\\server\\share\\a.b", "a.b"},  {"sub/dir/film.avi", "film.avi"}, {"C:\\data\\", ""},
+    };
+    for (const auto& row : rows) {
+        const std::string_view path(row.path);
+        EXPECT_EQ(path.substr(FileNameStart(path)), row.name) << row.path;
+    }
+}
+
+}  // namespace

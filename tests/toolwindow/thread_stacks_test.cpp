@@ -27,8 +27,8 @@ using namespace testsupport;
 namespace {
 
 // The program's thread kinds, one seam each.
-enum StackKind { Worker, Stretch, Writer, Examination, kStackKinds };
-const char* const kKindNames[] = {"worker", "stretch", "writer", "examination"};
+enum StackKind { Worker, Stretch, Writer, Summer, Examination, kStackKinds };
+const char* const kKindNames[] = {"worker", "stretch", "writer", "summer", "examination"};
 
 // What each kind asked for and the deepest any of its threads went.
 struct StackRecord {
@@ -110,6 +110,8 @@ StackKind KindOf(ThreadRole role)
         return Stretch;
     case ThreadRole::Writer:
         return Writer;
+    case ThreadRole::Summer:
+        return Summer;
     case ThreadRole::Examination:
         break;
     }

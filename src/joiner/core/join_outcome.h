@@ -12,6 +12,10 @@ constexpr char kReadErrorCaption[] = "Read Error";
 // reason, and this.
 constexpr char kPartsNotDeletedCaption[] = "Parts Not Deleted";
 constexpr char kNothingDeletedText[] = "\r\nNothing was deleted.";
+// A part, or the joined file, whose CRC-32 is not the one the series' checksum file gives it.
+constexpr char kPartDamagedCaption[] = "Part Is Damaged";
+// A part past the last one the series' checksum file lists.
+constexpr char kPartNotListedCaption[] = "Part Not In Checksum File";
 
 enum class JoinFailure : unsigned char {
     None,             // the series joined, and its parts deleted when asked
@@ -26,6 +30,8 @@ enum class JoinFailure : unsigned char {
     WriteError,       // a write or flush of the output failed, or it lacks a part's bytes now
     PartsNotDeleted,  // the check could not hold a part: its name, the reason, nothing deleted
     NameReserved,     // the output's name is a device's on older Windows; the output named
+    PartDamaged,      // a part, or the output, differs from its checksum; that file named
+    PartNotListed,    // a part lies past the last one the checksum file lists; that part named
 };
 
 struct JoinOutcome {
@@ -46,6 +52,8 @@ constexpr OutcomeRow<JoinFailure> kJoinBoxes[] = {
     {JoinFailure::WriteError, FileErrorBox(kErrorWritingCaption)},
     {JoinFailure::PartsNotDeleted, {true, BoxText::Detail, nullptr, kPartsNotDeletedCaption, BoxIcon::Error}},
     {JoinFailure::NameReserved, FileErrorBox(kNameReservedCaption)},
+    {JoinFailure::PartDamaged, FileErrorBox(kPartDamagedCaption)},
+    {JoinFailure::PartNotListed, FileErrorBox(kPartNotListedCaption)},
 };
 static_assert(RowsInOrder(kJoinBoxes), "one row per failure, in the failures' order");
 

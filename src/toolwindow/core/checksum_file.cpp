@@ -131,3 +131,9 @@ bool IsWellFormedChecksumText(std::string_view text)
     }
     return anyEntry;
 }
+
+size_t FileNameStart(std::string_view path)
+{
+    const size_t separator = path.find_last_of("/\\:");
+    return separator == std::string_view::npos ? 0 : separator + 1;
+}

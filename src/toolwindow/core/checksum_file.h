@@ -44,3 +44,6 @@ bool NextChecksumLine(std::string_view* rest, bool atStart, ChecksumLine* line);
 // Whether a whole text is a checksum file that can be trusted: at least one entry, and no
 // malformed line (a file that is not all it seems is never held against a part).
 bool IsWellFormedChecksumText(std::string_view text);
+
+// Where a path's file name starts: after its last folder separator or drive colon.
+size_t FileNameStart(std::string_view path);
