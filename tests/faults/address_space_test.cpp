@@ -22,12 +22,15 @@
 #include "support/address_space.h"
 #include "support/media.h"
 #include "support/test_support.h"
+#include "tool_kinds.h"
 #include "toolwindow/tool_window.h"
 
 using namespace testsupport;
 using namespace faulttest;
 
 namespace {
+
+using faulttest::Part;
 
 constexpr int64_t kMiB = 1 << 20;
 constexpr int64_t kFileSize = 64 * kMiB;
@@ -51,13 +54,6 @@ const ToolGoal kGoals[] = {
     {"split", Tool::Split, kSplitterTitle, 10 * kMiB},
     {"join", Tool::Join, kJoinerTitle, 10 * kMiB},
 };
-
-std::string Part(const std::string& base, int number)
-{
-    char suffix[8];
-    wsprintfA(suffix, ".%03d", number);
-    return base + suffix;
-}
 
 class AddressSpaceTest : public ::testing::Test {
 protected:

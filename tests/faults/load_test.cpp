@@ -19,12 +19,15 @@
 #include "splitter/core/split_plan.h"
 #include "splitter/splitter.h"
 #include "support/test_support.h"
+#include "tool_kinds.h"
 #include "toolwindow/tool_window.h"
 
 using namespace testsupport;
 using namespace faulttest;
 
 namespace {
+
+using faulttest::Part;
 
 constexpr int64_t kMiB = 1 << 20;
 constexpr uint32_t kSeed = 20261222;
@@ -36,7 +39,8 @@ constexpr int kJoinParts = 4;
 constexpr DWORD kLatestCancelMs = 400;
 constexpr DWORD kLoadTimeoutMs = 120000;
 
-enum class Kind { Split, Join, Compare, Crc };
+using faulttest::IdleTitle;
+using faulttest::Kind;
 
 struct ToolRun {
     Kind kind;
@@ -50,27 +54,6 @@ struct ToolRun {
     std::vector<std::string> boxes;
     HWND lastBox = nullptr;
 };
-
-const char* IdleTitle(Kind kind)
-{
-    switch (kind) {
-    case Kind::Split:
-        return kSplitterTitle;
-    case Kind::Join:
-        return kJoinerTitle;
-    case Kind::Compare:
-        return kComparerTitle;
-    default:
-        return kCrcTitle;
-    }
-}
-
-std::string Part(const std::string& base, int number)
-{
-    char suffix[8];
-    wsprintfA(suffix, ".%03d", number);
-    return base + suffix;
-}
 
 std::vector<std::string> PartsThere(const std::string& base)
 {

@@ -19,12 +19,15 @@
 #include "splitter/splitter.h"
 #include "support/address_space.h"
 #include "support/test_support.h"
+#include "tool_kinds.h"
 #include "toolwindow/tool_window.h"
 
 using namespace testsupport;
 using namespace faulttest;
 
 namespace {
+
+using faulttest::Part;
 
 constexpr int64_t kMiB = 1024 * 1024;
 // Larger than the longest block a run of the checksum or the comparison reads, so that every
@@ -36,7 +39,8 @@ constexpr int kJoinParts = 2;
 constexpr int64_t kHoldFrom = 4 * kMiB;
 constexpr DWORD kScaleTimeoutMs = 120000;
 
-enum class Kind { Crc, Compare, Split, Join };
+using faulttest::IdleTitle;
+using faulttest::Kind;
 
 struct Mix {
     Kind kind;
@@ -51,27 +55,6 @@ struct WindowRun {
     std::vector<std::string> boxes;
     HWND lastBox = nullptr;
 };
-
-const char* IdleTitle(Kind kind)
-{
-    switch (kind) {
-    case Kind::Split:
-        return kSplitterTitle;
-    case Kind::Join:
-        return kJoinerTitle;
-    case Kind::Compare:
-        return kComparerTitle;
-    default:
-        return kCrcTitle;
-    }
-}
-
-std::string Part(const std::string& base, int number)
-{
-    char suffix[8];
-    wsprintfA(suffix, ".%03d", number);
-    return base + suffix;
-}
 
 bool Idle(const WindowRun& run)
 {
