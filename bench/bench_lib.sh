@@ -79,6 +79,24 @@ start_bench_prefix() {  # PREFIX
     "$root/scripts/wine-prefix.sh" "$prefix" setup
 }
 stop_bench_prefix() { "$root/scripts/wine-prefix.sh" "$prefix" stop; }
+
+# A work folder of the run's own on the tmpfs and the benchmark's prefix, both let go of on
+# every way out, whatever fails on it: this prefix's server first, so that no program of ours
+# still holds a file in the work folder, then the folder. Sets `work` and `prefix`.
+open_bench_work() {  # TMPFS NAME BUILD-DIR
+    prefix=""
+    work=$(mktemp -d "$1/pelkaron-$2.XXXXXX")
+    trap close_bench_work EXIT
+    start_bench_prefix "$3/bench-wineprefix"
+}
+close_bench_work() {
+    set +e
+    [ -n "$prefix" ] && stop_bench_prefix
+    rm -rf "$work"
+}
+
+# The Wine name of a file: drive Z: is the root of the file system.
+winname() { printf 'Z:%s' "${1//\//\\}"; }
 # A Windows program in the benchmark's prefix.
 run() { "$root/scripts/wine-test-run.sh" "$prefix" "$@"; }
 

@@ -26,16 +26,7 @@ build_bench_targets "$build" tool_bench
 build=$(cd "$build" && pwd)
 exe="$build/bin/tool_bench.exe"
 
-prefix=""
-work=$(mktemp -d "$tmpfs/pelkaron-many.XXXXXX")
-clean_up() {
-    set +e
-    [ -n "$prefix" ] && stop_bench_prefix
-    rm -rf "$work"
-}
-trap clean_up EXIT
-start_bench_prefix "$build/bench-wineprefix"
-winname() { printf 'Z:%s' "${1//\//\\}"; }
+open_bench_work "$tmpfs" many "$build"
 
 head -c $((size * 1048576)) /dev/urandom >"$work/one.bin"
 cp "$work/one.bin" "$work/two.bin"

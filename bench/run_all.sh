@@ -51,20 +51,7 @@ build_bench_targets "$build" tool_bench
 build=$(cd "$build" && pwd)
 exe="$build/bin/tool_bench.exe"
 
-# On every way out, whatever fails on it: this prefix's server first, so that no program of
-# ours still holds a file in the work folder, then the folder.
-prefix=""
-work=$(mktemp -d "$tmpfs/pelkaron-bench.XXXXXX")
-clean_up() {
-    set +e
-    [ -n "$prefix" ] && stop_bench_prefix
-    rm -rf "$work"
-}
-trap clean_up EXIT
-start_bench_prefix "$build/bench-wineprefix"
-
-# The Wine name of a file: drive Z: is the root of the file system.
-winname() { printf 'Z:%s' "${1//\//\\}"; }
+open_bench_work "$tmpfs" bench "$build"
 
 # The table, one row per job, size and peer, and Wine's start-up per job and size. Each row
 # starts with a key for print_rows, "JOB-INDEX SIZE |".
