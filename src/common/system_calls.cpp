@@ -62,6 +62,14 @@ bool QueryHighContrast()
 // Written once at start-up, before any thread.
 bool gUnderWow64 = false;
 
+// A function a module may lack, looked up by its name; none when the module or the function
+// is not there.
+template <typename Call>
+Call EntryOf(HMODULE module, const char* name)
+{
+    return module ? reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
 }  // namespace
 
 StartThreadCall gCreateThread = StartAnyThread;
@@ -151,12 +159,7 @@ BOOL RevertRedirection(void* old)
 
 void FindIsWow64Process2()
 {
-    gIsWow64Process2 = nullptr;
-    HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
-    if (kernel32) {
-        gIsWow64Process2 = reinterpret_cast<IsWow64Process2Call>(
-            reinterpret_cast<void*>(GetProcAddress(kernel32, "IsWow64Process2")));
-    }
+    gIsWow64Process2 = EntryOf<IsWow64Process2Call>(GetModuleHandleW(L"kernel32.dll"), "IsWow64Process2");
 }
 
 void DetectWow64()
@@ -220,12 +223,7 @@ bool HighContrastOn()
 
 void FindTrackMouseEvent()
 {
-    gTrackMouseEvent = nullptr;
-    HMODULE user32 = LoadLibraryW(L"user32.dll");
-    if (user32) {
-        gTrackMouseEvent = reinterpret_cast<TrackMouseEventCall>(
-            reinterpret_cast<void*>(GetProcAddress(user32, "TrackMouseEvent")));
-    }
+    gTrackMouseEvent = EntryOf<TrackMouseEventCall>(LoadLibraryW(L"user32.dll"), "TrackMouseEvent");
 }
 
 bool HasTrackMouseEvent()
